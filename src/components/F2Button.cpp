@@ -72,16 +72,19 @@ void TF2Button::AlignToControl() {
   SetBounds(c.Left() + c.Width() + FGap, c.Top(), side, side);
 }
 
+void RequestF2Action(TComponent* owner, TWinControl& control) {
+  auto* window = dynamic_cast<TWinControl*>(owner);
+  if (window == nullptr) return;
+  SendMessage(window->Handle(), UM_CONTROL, 0, reinterpret_cast<LPARAM>(static_cast<TComponent*>(&control)));
+}
+
 void TF2Button::Click() {
   TGSpeedButton::Click();
   // Read after OnClick: the handler may have detached or re-attached it.
   TWinControl* control = FF2Control;
   if (control == nullptr || !control->Enabled()) return;
   if (control->CanFocus()) control->SetFocus();
-  if (!control->Focused()) return;
-  auto* owner = dynamic_cast<TWinControl*>(control->Owner());
-  if (owner == nullptr) return;
-  SendMessage(owner->Handle(), UM_CONTROL, 0, reinterpret_cast<LPARAM>(static_cast<TComponent*>(control)));
+  if (control->Focused()) RequestF2Action(control->Owner(), *control);
 }
 
 void TF2Button::Notification(TComponent* component, TOperation operation) {

@@ -10,6 +10,12 @@
 
 #include "components/GSpdBtn.h"
 
+// The F2 request: sends UM_CONTROL with lParam = control to the window of
+// owner (the form that owns control, or owns the composite control holding
+// it), which runs its F2 action for control before this returns. An owner
+// that is no windowed control gets nothing.
+void RequestF2Action(TComponent* owner, TWinControl& control);
+
 // The message of the error box that refuses a second button for a control.
 extern const char* const F2ButtonDuplicateText;
 

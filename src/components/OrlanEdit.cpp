@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "components/F2Button.h"
+#include "components/GSpdBtn.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/Forms.h"
 
 TPoint AttachedLabelPos(const TRect& edit, int labelWidth, int labelHeight, TLabelPosition position,
                         int spacing) {
@@ -17,72 +20,214 @@ TPoint AttachedLabelPos(const TRect& edit, int labelWidth, int labelHeight, TLab
                       " is not a TLabelPosition value");
 }
 
-TZubEdit::TZubEdit(TComponent* owner) : TEdit(owner) {
-  FEditLabel = NewObject<TLabel>(this);
-  FEditLabel->SetName("EditLabel");
-  FEditLabel->SetFocusControl(this);
+// ---- TAttachedLabel ----
+
+TAttachedLabel::TAttachedLabel(TWinControl& edit) : FEdit(edit) {
+  FLabel = NewObject<TLabel>(&edit);
+  FLabel->SetName("EditLabel");
+  FLabel->SetFocusControl(&edit);
 }
 
-AnsiString TZubEdit::Caption() const { return FEditLabel != nullptr ? FEditLabel->Caption() : AnsiString(); }
+AnsiString TAttachedLabel::Caption() const { return FLabel != nullptr ? FLabel->Caption() : AnsiString(); }
 
-void TZubEdit::SetCaption(const AnsiString& value) {
-  if (FEditLabel == nullptr) return;
-  FEditLabel->SetCaption(value);
-  PlaceLabel();
+void TAttachedLabel::SetCaption(const AnsiString& value) {
+  if (FLabel == nullptr) return;
+  FLabel->SetCaption(value);
+  Place();
 }
 
-void TZubEdit::SetLabelPosition(TLabelPosition value) {
+void TAttachedLabel::SetPosition(TLabelPosition value) {
   if (value < lpAbove || value > lpRight)
-    throw EConvertError(Name() + ".LabelPosition: " + std::to_string(static_cast<int>(value)) +
+    throw EConvertError(FEdit.Name() + ".LabelPosition: " + std::to_string(static_cast<int>(value)) +
                         " is not a TLabelPosition value");
-  FLabelPosition = value;
-  PlaceLabel();
+  FPosition = value;
+  Place();
 }
 
-void TZubEdit::SetLabelSpacing(int value) {
+void TAttachedLabel::SetSpacing(int value) {
   if (value < 0) return;
-  FLabelSpacing = value;
-  PlaceLabel();
+  FSpacing = value;
+  Place();
 }
 
-void TZubEdit::PlaceLabel() {
-  if (FEditLabel == nullptr) return;
-  const TPoint at =
-      AttachedLabelPos(BoundsRect(), FEditLabel->Width(), FEditLabel->Height(), FLabelPosition, FLabelSpacing);
-  FEditLabel->SetBounds(at.X, at.Y, FEditLabel->Width(), FEditLabel->Height());
+void TAttachedLabel::Place() {
+  if (FLabel == nullptr) return;
+  const TPoint at = AttachedLabelPos(FEdit.BoundsRect(), FLabel->Width(), FLabel->Height(), FPosition, FSpacing);
+  FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
 }
+
+void TAttachedLabel::ParentChanged() {
+  if (FLabel == nullptr || FEdit.ComponentState().Contains(csDestroying)) return;
+  FLabel->SetParent(FEdit.Parent());
+  Place();
+}
+
+void TAttachedLabel::EnabledChanged() {
+  if (FLabel != nullptr) FLabel->SetEnabled(FEdit.Enabled());
+}
+
+void TAttachedLabel::VisibleChanged() {
+  if (FLabel != nullptr) FLabel->SetVisible(FEdit.Visible());
+}
+
+void TAttachedLabel::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component != nullptr && component == FLabel) FLabel = nullptr;
+}
+
+// ---- TZubEdit ----
+
+TZubEdit::TZubEdit(TComponent* owner) : TEdit(owner) {}
 
 void TZubEdit::SetBounds(int left, int top, int width, int height) {
   TEdit::SetBounds(left, top, width, height);
-  PlaceLabel();
+  FLabel.Place();
 }
 
 void TZubEdit::SetParent(TWinControl* parent) {
   TEdit::SetParent(parent);
-  if (FEditLabel == nullptr || ComponentState().Contains(csDestroying)) return;
-  FEditLabel->SetParent(parent);
-  PlaceLabel();
+  FLabel.ParentChanged();
 }
 
 void TZubEdit::Loaded() {
   TEdit::Loaded();
-  PlaceLabel();
+  FLabel.Place();
 }
 
 void TZubEdit::EnabledChanged() {
   TEdit::EnabledChanged();
-  if (FEditLabel != nullptr) FEditLabel->SetEnabled(Enabled());
+  FLabel.EnabledChanged();
 }
 
 void TZubEdit::VisibleChanged() {
   TEdit::VisibleChanged();
-  if (FEditLabel != nullptr) FEditLabel->SetVisible(Visible());
+  FLabel.VisibleChanged();
 }
 
 void TZubEdit::Notification(TComponent* component, TOperation operation) {
   TEdit::Notification(component, operation);
-  if (operation == opRemove && component != nullptr && component == FEditLabel) FEditLabel = nullptr;
+  FLabel.Notification(component, operation);
 }
+
+// ---- TZubDBEdit ----
+
+TZubDBEdit::TZubDBEdit(TComponent* owner) : TDBEdit(owner) {}
+
+void TZubDBEdit::SetDataField(const AnsiString& value) {
+  TDBEdit::SetDataField(value);
+  // A resource being read keeps the caption it stores.
+  if (!ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;
+  TDataSource* source = DataSource();
+  if (source == nullptr || source->DataSet() == nullptr) return;
+  // Persistent fields are there before the data set opens.
+  if (TField* field = source->DataSet()->FindField(value)) SetCaption(field->DisplayLabel());
+}
+
+void TZubDBEdit::SetBounds(int left, int top, int width, int height) {
+  TDBEdit::SetBounds(left, top, width, height);
+  FLabel.Place();
+}
+
+void TZubDBEdit::SetParent(TWinControl* parent) {
+  TDBEdit::SetParent(parent);
+  FLabel.ParentChanged();
+}
+
+void TZubDBEdit::Loaded() {
+  TDBEdit::Loaded();
+  FLabel.Place();
+}
+
+void TZubDBEdit::EnabledChanged() {
+  TDBEdit::EnabledChanged();
+  FLabel.EnabledChanged();
+}
+
+void TZubDBEdit::VisibleChanged() {
+  TDBEdit::VisibleChanged();
+  FLabel.VisibleChanged();
+}
+
+void TZubDBEdit::Notification(TComponent* component, TOperation operation) {
+  TDBEdit::Notification(component, operation);
+  FLabel.Notification(component, operation);
+}
+
+// ---- TZubBtnDBEdit ----
+
+TZubBtnDBEdit::TZubBtnDBEdit(TComponent* owner) : TZubDBEdit(owner) {
+  FButton = NewObject<TGSpeedButton>(this);
+  FButton->SetName("F2Button");
+  FButton->SetFlat(true);
+  FButton->SetGlyphIndex(FGlyphIndex);
+  FButton->SetOnClick(TNotifyEvent::FromFunction([this](TObject*) { ButtonClick(); }));
+  PlaceButton();
+}
+
+void TZubBtnDBEdit::SetButtonSpacing(int32_t value) {
+  if (value == FButtonSpacing) return;
+  FButtonSpacing = value;
+  PlaceButton();
+}
+
+void TZubBtnDBEdit::SetGlyphIndex(int32_t value) {
+  FGlyphIndex = value;
+  if (FButton != nullptr) FButton->SetGlyphIndex(value);
+}
+
+AnsiString TZubBtnDBEdit::ButtonHint() const { return FButton != nullptr ? FButton->Hint() : AnsiString(); }
+
+void TZubBtnDBEdit::SetButtonHint(const AnsiString& value) {
+  if (FButton != nullptr) FButton->SetHint(value);
+}
+
+void TZubBtnDBEdit::PlaceButton() {
+  if (FButton == nullptr) return;
+  const int side = Height();
+  FButton->SetBounds(Left() + Width() + FButtonSpacing, Top(), side, side);
+}
+
+void TZubBtnDBEdit::ButtonClick() {
+  if (OnDialog) {
+    OnDialog(this);
+    return;
+  }
+  if (CanFocus()) SetFocus();
+  if (Focused()) RequestF2Action(Owner(), *this);
+}
+
+void TZubBtnDBEdit::SetBounds(int left, int top, int width, int height) {
+  TZubDBEdit::SetBounds(left, top, width, height);
+  PlaceButton();
+}
+
+void TZubBtnDBEdit::SetParent(TWinControl* parent) {
+  TZubDBEdit::SetParent(parent);
+  if (FButton == nullptr || ComponentState().Contains(csDestroying)) return;
+  FButton->SetParent(Parent());
+  PlaceButton();
+}
+
+void TZubBtnDBEdit::Loaded() {
+  TZubDBEdit::Loaded();
+  PlaceButton();
+}
+
+void TZubBtnDBEdit::EnabledChanged() {
+  TZubDBEdit::EnabledChanged();
+  if (FButton != nullptr) FButton->SetEnabled(Enabled());
+}
+
+void TZubBtnDBEdit::VisibleChanged() {
+  TZubDBEdit::VisibleChanged();
+  if (FButton != nullptr) FButton->SetVisible(Visible());
+}
+
+void TZubBtnDBEdit::Notification(TComponent* component, TOperation operation) {
+  TZubDBEdit::Notification(component, operation);
+  if (operation == opRemove && component != nullptr && component == FButton) FButton = nullptr;
+}
+
+// ---- Class records ----
 
 const TClass& TZubEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
@@ -98,4 +243,37 @@ const TClass& TZubEdit::StaticClass() {
   return record;
 }
 
-void RegisterOrlanEditClasses() { RegisterClass(TZubEdit::StaticClass()); }
+const TClass& TZubDBEdit::StaticClass() {
+  static const TClass& record = []() -> const TClass& {
+    TClassBuilder<TZubDBEdit> b;
+    b.Property("Caption", &TZubDBEdit::Caption, &TZubDBEdit::SetCaption)
+        .Property("LabelPosition", &TZubDBEdit::LabelPosition, &TZubDBEdit::SetLabelPosition)
+        .Default(lpLeft)
+        .Property("LabelSpacing", &TZubDBEdit::LabelSpacing, &TZubDBEdit::SetLabelSpacing)
+        .Default(4)
+        .Factory();
+    return b.Build();
+  }();
+  return record;
+}
+
+const TClass& TZubBtnDBEdit::StaticClass() {
+  static const TClass& record = []() -> const TClass& {
+    TClassBuilder<TZubBtnDBEdit> b;
+    b.Property("ButtonHint", &TZubBtnDBEdit::ButtonHint, &TZubBtnDBEdit::SetButtonHint)
+        .Property("ButtonSpacing", &TZubBtnDBEdit::ButtonSpacing, &TZubBtnDBEdit::SetButtonSpacing)
+        .Default(2)
+        .Property("GlyphIndex", &TZubBtnDBEdit::GlyphIndex, &TZubBtnDBEdit::SetGlyphIndex)
+        .Default(8)
+        .Event("OnDialog", &TZubBtnDBEdit::OnDialog)
+        .Factory();
+    return b.Build();
+  }();
+  return record;
+}
+
+void RegisterOrlanEditClasses() {
+  RegisterDBCtrlsClasses();
+  RegisterGSpdBtnClasses();
+  RegisterClasses({&TZubEdit::StaticClass(), &TZubDBEdit::StaticClass(), &TZubBtnDBEdit::StaticClass()});
+}

@@ -1,9 +1,16 @@
-// The forms' labelled edit: an edit that makes and owns its caption label
-// ("EditLabel") and keeps it beside itself, above, below, left or right,
-// LabelSpacing pixels away, through every move, resize and re-parenting.
+// The forms' labelled edits: TZubEdit, an edit that makes and owns its
+// caption label ("EditLabel") and keeps it beside itself, above, below,
+// left or right, LabelSpacing pixels away, through every move, resize and
+// re-parenting; TZubDBEdit, the data-aware edit with the same label; and
+// TZubBtnDBEdit, which adds the F2 glyph button ("F2Button") right of it.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/data/DBCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+
+class TGSpeedButton;
 
 KULR_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
 
@@ -13,6 +20,39 @@ KULR_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
 // lpLeft (L - w - s, T + (H - h) div 2); lpRight (L + W + s, same top).
 TPoint AttachedLabelPos(const TRect& edit, int labelWidth, int labelHeight, TLabelPosition position,
                         int spacing);
+
+// The attached label itself, shared by the labelled edits: each holds one
+// and forwards its properties and notifications to it.
+class TAttachedLabel {
+public:
+  // Makes the label, owned by edit (whose constructor is running).
+  explicit TAttachedLabel(TWinControl& edit);
+  TAttachedLabel(const TAttachedLabel&) = delete;
+  TAttachedLabel& operator=(const TAttachedLabel&) = delete;
+
+  TLabel* Label() const { return FLabel; }
+  AnsiString Caption() const;
+  void SetCaption(const AnsiString& value);
+  TLabelPosition Position() const { return FPosition; }
+  // EConvertError outside the enumeration.
+  void SetPosition(TLabelPosition value);
+  int Spacing() const { return FSpacing; }
+  // A negative value is ignored.
+  void SetSpacing(int value);
+
+  void Place();
+  // Call after the edit's own handling of each.
+  void ParentChanged();
+  void EnabledChanged();
+  void VisibleChanged();
+  void Notification(TComponent* component, TOperation operation);
+
+private:
+  TWinControl& FEdit;
+  TLabel* FLabel = nullptr;
+  TLabelPosition FPosition = lpLeft;
+  int FSpacing = 4;
+};
 
 // The label is a TLabel named "EditLabel", owned by the edit, empty, with
 // the edit as its FocusControl (its accelerator focuses the edit). It lies
@@ -28,20 +68,20 @@ class TZubEdit : public TEdit {
   KULR_CLASS(TZubEdit, TEdit)
   explicit TZubEdit(TComponent* owner);
 
-  TLabel* EditLabel() const { return FEditLabel; }
+  TLabel* EditLabel() const { return FLabel.Label(); }
 
-  AnsiString Caption() const;
-  void SetCaption(const AnsiString& value);
+  AnsiString Caption() const { return FLabel.Caption(); }
+  void SetCaption(const AnsiString& value) { FLabel.SetCaption(value); }
   // EConvertError outside the enumeration.
-  TLabelPosition LabelPosition() const { return FLabelPosition; }
-  void SetLabelPosition(TLabelPosition value);
+  TLabelPosition LabelPosition() const { return FLabel.Position(); }
+  void SetLabelPosition(TLabelPosition value) { FLabel.SetPosition(value); }
   // Pixels between edit and label; a negative value is ignored (the
   // spacing stays).
-  int LabelSpacing() const { return FLabelSpacing; }
-  void SetLabelSpacing(int value);
+  int LabelSpacing() const { return FLabel.Spacing(); }
+  void SetLabelSpacing(int value) { FLabel.SetSpacing(value); }
 
   // Moves the label to its place (see AttachedLabelPos).
-  void PlaceLabel();
+  void PlaceLabel() { FLabel.Place(); }
 
   void SetBounds(int left, int top, int width, int height) override;
   void SetParent(TWinControl* parent) override;
@@ -53,10 +93,87 @@ protected:
   void VisibleChanged() override;
 
 private:
-  TLabel* FEditLabel = nullptr;
-  TLabelPosition FLabelPosition = lpLeft;
-  int FLabelSpacing = 4;
+  TAttachedLabel FLabel{*this};
 };
 
-// Registers TZubEdit for form resources. Idempotent.
+// TDBEdit with the attached label of TZubEdit (same properties, same
+// rules). While the form is designed (csDesigning, and not being read),
+// setting DataField copies the field's display label into Caption when the
+// data source's data set has that field.
+class TZubDBEdit : public TDBEdit {
+  KULR_CLASS(TZubDBEdit, TDBEdit)
+  explicit TZubDBEdit(TComponent* owner);
+
+  TLabel* EditLabel() const { return FLabel.Label(); }
+  AnsiString Caption() const { return FLabel.Caption(); }
+  void SetCaption(const AnsiString& value) { FLabel.SetCaption(value); }
+  TLabelPosition LabelPosition() const { return FLabel.Position(); }
+  void SetLabelPosition(TLabelPosition value) { FLabel.SetPosition(value); }
+  int LabelSpacing() const { return FLabel.Spacing(); }
+  void SetLabelSpacing(int value) { FLabel.SetSpacing(value); }
+  void PlaceLabel() { FLabel.Place(); }
+
+  void SetDataField(const AnsiString& value) override;
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetParent(TWinControl* parent) override;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+  void EnabledChanged() override;
+  void VisibleChanged() override;
+
+private:
+  TAttachedLabel FLabel{*this};
+};
+
+// TZubDBEdit with an F2 glyph button: a flat TGSpeedButton named
+// "F2Button", owned by the edit, showing glyph GlyphIndex (8), with Hint
+// ButtonHint. It sits ButtonSpacing (2) pixels right of the edit, at the
+// edit's top, square with the edit's height; it is placed again whenever
+// the edit's bounds or ButtonSpacing change, lies in the edit's parent and
+// is enabled and visible with the edit. A button freed first is forgotten.
+//
+// A click on the button raises OnDialog(edit) when it is assigned;
+// otherwise the edit takes the focus if it can and, if it then has it,
+// asks its owner's window for the F2 action (UM_CONTROL, lParam = the
+// edit), as pressing F2 in it would.
+class TZubBtnDBEdit : public TZubDBEdit {
+  KULR_CLASS(TZubBtnDBEdit, TZubDBEdit)
+  explicit TZubBtnDBEdit(TComponent* owner);
+
+  TGSpeedButton* F2Button() const { return FButton; }
+
+  int32_t ButtonSpacing() const { return FButtonSpacing; }
+  void SetButtonSpacing(int32_t value);
+  int32_t GlyphIndex() const { return FGlyphIndex; }
+  void SetGlyphIndex(int32_t value);
+  // The button's hint ("" without a button).
+  AnsiString ButtonHint() const;
+  void SetButtonHint(const AnsiString& value);
+
+  TNotifyEvent OnDialog;
+
+  void PlaceButton();
+  // What a click on the button does.
+  void ButtonClick();
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetParent(TWinControl* parent) override;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+  void EnabledChanged() override;
+  void VisibleChanged() override;
+
+private:
+  TGSpeedButton* FButton = nullptr;
+  int32_t FButtonSpacing = 2;
+  int32_t FGlyphIndex = 8;
+};
+
+// Registers TZubEdit, TZubDBEdit and TZubBtnDBEdit for form resources.
+// Idempotent.
 void RegisterOrlanEditClasses();

@@ -12,7 +12,6 @@
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TextMetrics.h"
-#include "platform/win/Messages.h"
 
 namespace {
 
@@ -1050,8 +1049,7 @@ void TSelectPanel::F2ButtonClick(TObject* sender) {
                                              : nullptr;
   if (target == nullptr) return;
   if (target->CanFocus()) target->SetFocus();
-  if (auto* owner = dynamic_cast<TWinControl*>(Owner()))
-    SendMessage(owner->Handle(), UM_CONTROL, 0, reinterpret_cast<LPARAM>(static_cast<TComponent*>(target)));
+  RequestF2Action(Owner(), *target);
   if (FOnOpenWinClick) FOnOpenWinClick(this, target);
 }
 

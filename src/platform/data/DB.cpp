@@ -299,6 +299,10 @@ void TField::SetText(const AnsiString& value) {
   SetAsString(value);
 }
 
+void TField::FocusControl() {
+  if (FDataSet != nullptr) FDataSet->FocusFieldControl(this);
+}
+
 // ---- TDataSet ----
 
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
@@ -307,10 +311,11 @@ TDataSet::~TDataSet() {
   // Deleted without Free (on the stack): the fields Open made go, and the
   // persistent ones must not point at a dead data set.
   try {
-    DoClose();
+    DoClose(false);
   } catch (...) {
   }
   for (TField* field : FFields) field->FDataSet = nullptr;
+  DetachDataSources();
 }
 
 const TClass& TDataSet::StaticClass() {
@@ -326,13 +331,25 @@ const TClass& TDataSet::StaticClass() {
 
 void TDataSet::BeforeDestruction() {
   try {
-    DoClose();
+    DoClose(true);
   } catch (...) {
-    // Closing only frees memory; nothing may stop the destruction.
+    // Closing only frees memory and tells the controls; nothing may stop
+    // the destruction.
   }
   for (TField* field : FFields) field->FDataSet = nullptr;
   FFields.clear();
+  DetachDataSources();
   TComponent::BeforeDestruction();
+}
+
+void TDataSet::DetachDataSources() {
+  // Each source drops this data set and tells its links (already inactive).
+  const std::vector<TDataSource*> sources = FDataSources;
+  FDataSources.clear();
+  for (TDataSource* source : sources) {
+    source->FDataSet = nullptr;
+    source->UpdateState();
+  }
 }
 
 AnsiString TDataSet::MessagePrefix() const { return Name().empty() ? AnsiString() : Name() + ": "; }
@@ -348,7 +365,7 @@ void TDataSet::SetActive(bool value) {
     // A failed open leaves the data set closed.
     DoOpen();
   } else {
-    DoClose();
+    DoClose(true);
   }
 }
 
@@ -389,7 +406,7 @@ void TDataSet::DoOpen() {
     for (size_t i = 0; i < defs.size(); ++i) {
       TField* field = CreateField(defs[i].DataType);
       if (field == nullptr) {
-        DoClose();
+        DoClose(false);
         throw EDatabaseError(MessagePrefix() + "Field '" + defs[i].Name + "' is of an unknown type");
       }
       field->FPersistent = false;
@@ -404,15 +421,17 @@ void TDataSet::DoOpen() {
   FState = dsBrowse;
   try {
     FieldsBound();
-    Reorder(0);
-    MoveTo(0);  // the first record in order, whichever record that is
+    DoReorder(0);
+    DoMoveTo(0);  // the first record in order, whichever record that is
   } catch (...) {
-    DoClose();
+    DoClose(false);
     throw;
   }
+  DataEvent(deUpdateState);
 }
 
-void TDataSet::DoClose() {
+void TDataSet::DoClose(bool notify) {
+  const bool wasActive = FState != dsInactive;
   FEditBuffer.clear();
   FRecords.clear();
   FOrder.clear();
@@ -428,6 +447,7 @@ void TDataSet::DoClose() {
     field->FDataSet = nullptr;
     Free(field);
   }
+  if (notify && wasActive) DataEvent(deUpdateState);
 }
 
 void TDataSet::CheckActive() const {
@@ -505,18 +525,34 @@ bool TDataSet::Accepts(size_t record) {
 }
 
 void TDataSet::Reorder(size_t keepRecord) {
+  DoReorder(keepRecord);
+  if (Active()) DataEvent(deDataSetChange);
+}
+
+void TDataSet::DoReorder(size_t keepRecord) {
   std::vector<size_t> order;
   for (size_t record : SortedOrder())
     if (Accepts(record)) order.push_back(record);
   FOrder = std::move(order);
   auto it = std::find(FOrder.begin(), FOrder.end(), keepRecord);
-  MoveTo(it == FOrder.end() ? 0 : static_cast<size_t>(it - FOrder.begin()));
+  DoMoveTo(it == FOrder.end() ? 0 : static_cast<size_t>(it - FOrder.begin()));
 }
 
 void TDataSet::MoveTo(size_t pos) {
+  const size_t old = FCursor;
+  DoMoveTo(pos);
+  AfterMove(old);
+}
+
+void TDataSet::DoMoveTo(size_t pos) {
   FCursor = FOrder.empty() ? 0 : std::min(pos, FOrder.size() - 1);
   FBof = FCursor == 0;
   FEof = FOrder.empty();
+}
+
+void TDataSet::AfterMove(size_t oldCursor) {
+  if (FCursor != oldCursor && Active())
+    DataEvent(deDataSetScroll, nullptr, static_cast<int>(FCursor) - static_cast<int>(oldCursor));
 }
 
 int TDataSet::RecordCount() const { return Active() ? static_cast<int>(FOrder.size()) : 0; }
@@ -533,29 +569,35 @@ void TDataSet::First() {
 
 void TDataSet::Last() {
   CheckBrowseMode();
-  MoveTo(FOrder.empty() ? 0 : FOrder.size() - 1);
+  const size_t old = FCursor;
+  DoMoveTo(FOrder.empty() ? 0 : FOrder.size() - 1);
   FEof = true;
   FBof = FOrder.size() <= 1;
+  AfterMove(old);
 }
 
 void TDataSet::Next() {
   CheckBrowseMode();
+  const size_t old = FCursor;
   if (FCursor + 1 < FOrder.size()) {
     ++FCursor;
     FBof = false;
   } else {
     FEof = true;
   }
+  AfterMove(old);
 }
 
 void TDataSet::Prior() {
   CheckBrowseMode();
+  const size_t old = FCursor;
   if (FCursor > 0) {
     --FCursor;
     FEof = false;
   } else {
     FBof = true;
   }
+  AfterMove(old);
 }
 
 void TDataSet::CheckBrowseMode() {
@@ -587,6 +629,7 @@ void TDataSet::SetFieldValue(const TField& field, const Variant& value) {
   if (no < 0 || static_cast<size_t>(no) >= FEditBuffer.size())
     throw EDatabaseError(MessagePrefix() + "Field '" + field.FieldName() + "' is not bound to a column");
   FEditBuffer[static_cast<size_t>(no)] = value;
+  DataEvent(deFieldChange, const_cast<TField*>(&field));
 }
 
 void TDataSet::Edit() {
@@ -594,23 +637,40 @@ void TDataSet::Edit() {
   if (FState == dsEdit || FState == dsInsert) return;
   if (FOrder.empty()) throw EDatabaseError(MessagePrefix() + "Cannot edit: the dataset is empty");
   FEditBuffer = FRecords[FOrder[FCursor]];
-  FState = dsEdit;
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+}
+
+void TDataSet::UpdateRecord() {
+  if (FState != dsEdit && FState != dsInsert)
+    throw EDatabaseError(MessagePrefix() + "Dataset not in edit or insert mode");
+  // Sent even while controls are disabled: a value typed into a control
+  // must reach its field before the record is written.
+  for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+      source->DataEvent(deUpdateRecord, nullptr, 0);
 }
 
 void TDataSet::Post() {
   CheckActive();
   if (FState != dsEdit && FState != dsInsert) return;
+  UpdateRecord();  // a control refusing its value stops the post here
+  if (FState != dsEdit && FState != dsInsert) return;  // a handler ended the edit
   const size_t record = FOrder[FCursor];
   FRecords[record] = std::move(FEditBuffer);
   FEditBuffer.clear();
   FState = dsBrowse;
-  Reorder(record);
+  DoReorder(record);
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Cancel() {
   if (FState != dsEdit && FState != dsInsert) return;
   FEditBuffer.clear();
   FState = dsBrowse;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::SetFiltered(bool value) {
@@ -621,13 +681,140 @@ void TDataSet::SetFiltered(bool value) {
   Reorder(FOrder.empty() ? 0 : FOrder[FCursor]);
 }
 
+void TDataSet::SetState(TDataSetState state) {
+  if (state == FState) return;
+  FState = state;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field, int info) {
+  if (FDisableCount > 0) return;
+  for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+      source->DataEvent(event, field, info);
+}
+
+void TDataSet::DisableControls() {
+  if (FDisableCount == 0) FDisableState = FState;
+  ++FDisableCount;
+}
+
+void TDataSet::EnableControls() {
+  if (FDisableCount == 0) return;
+  if (--FDisableCount > 0) return;
+  if (FState != FDisableState) DataEvent(deUpdateState);
+  if (Active()) DataEvent(deDataSetChange);
+}
+
+void TDataSet::FocusFieldControl(TField* field) {
+  if (FDisableCount > 0) return;
+  for (TDataSource* source : std::vector<TDataSource*>(FDataSources)) {
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) == FDataSources.end()) continue;
+    if (source->State() == dsInactive) continue;
+    for (TDataLink* link : source->LinksNow())
+      if (source->HasLink(link) && link->FActive && link->FocusControl(field)) return;
+  }
+}
+
+// ---- TDataLink ----
+
+TDataLink::~TDataLink() {
+  if (FDataSource != nullptr) {
+    auto& links = FDataSource->FLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    FDataSource = nullptr;
+  }
+}
+
+TDataSet* TDataLink::DataSet() const { return FDataSource != nullptr ? FDataSource->DataSet() : nullptr; }
+
+void TDataLink::SetDataSource(TDataSource* value) {
+  if (value == FDataSource) return;
+  if (FDataSource != nullptr) {
+    auto& links = FDataSource->FLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+  }
+  FDataSource = value;
+  if (value != nullptr) value->FLinks.push_back(this);
+  UpdateState();
+}
+
+void TDataLink::SetReadOnly(bool value) {
+  if (value == FReadOnly) return;
+  FReadOnly = value;
+  UpdateState();
+}
+
+bool TDataLink::Edit() {
+  if (FReadOnly || FDataSource == nullptr) return false;
+  FDataSource->Edit();
+  // Asked of the data set itself: with controls disabled the state news
+  // has not come yet.
+  const TDataSetState state = FDataSource->State();
+  return state == dsEdit || state == dsInsert;
+}
+
+void TDataLink::UpdateRecord() {
+  FUpdating = true;
+  try {
+    UpdateData();
+  } catch (...) {
+    FUpdating = false;
+    throw;
+  }
+  FUpdating = false;
+}
+
+void TDataLink::UpdateState() {
+  const TDataSetState state = FDataSource != nullptr ? FDataSource->State() : dsInactive;
+  const bool active = state != dsInactive;
+  if (active != FActive) {
+    FActive = active;
+    ActiveChanged();
+  }
+  const bool editing = FActive && !FReadOnly && (state == dsEdit || state == dsInsert);
+  if (editing != FEditing) {
+    FEditing = editing;
+    EditingChanged();
+  }
+}
+
+void TDataLink::DataEvent(TDataEvent event, TField* field, int info) {
+  switch (event) {
+    case deUpdateState: UpdateState(); return;
+    case deFieldChange:
+    case deRecordChange:
+      if (!FUpdating) RecordChanged(event == deFieldChange ? field : nullptr);
+      return;
+    case deDataSetChange: DataSetChanged(); return;
+    case deDataSetScroll: DataSetScrolled(info); return;
+    case deUpdateRecord: UpdateRecord(); return;
+  }
+}
+
 // ---- TDataSource ----
 
 TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
 
+TDataSource::~TDataSource() {
+  // Deleted without Free (on the stack).
+  LeaveDataSet();
+  DetachLinks();
+}
+
+void TDataSource::BeforeDestruction() {
+  LeaveDataSet();
+  DetachLinks();
+  TComponent::BeforeDestruction();
+}
+
 const TClass& TDataSource::StaticClass() {
   static const TClass& record = TClassBuilder<TDataSource>()
+      .Property("AutoEdit", &TDataSource::AutoEdit, &TDataSource::SetAutoEdit)
+      .Default(true)
       .Property("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet)
+      .Property("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled)
+      .Default(true)
       .Factory()
       .Build();
   return record;
@@ -635,14 +822,75 @@ const TClass& TDataSource::StaticClass() {
 
 void TDataSource::SetDataSet(TDataSet* value) {
   if (value == FDataSet) return;
-  if (FDataSet != nullptr) FDataSet->RemoveFreeNotification(this);
+  LeaveDataSet();
   FDataSet = value;
-  if (value != nullptr) value->FreeNotification(this);
+  if (value != nullptr) {
+    value->FreeNotification(this);
+    value->FDataSources.push_back(this);
+  }
+  UpdateState();
+}
+
+void TDataSource::LeaveDataSet() {
+  if (FDataSet == nullptr) return;
+  FDataSet->RemoveFreeNotification(this);
+  auto& sources = FDataSet->FDataSources;
+  sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+  FDataSet = nullptr;
+}
+
+void TDataSource::DetachLinks() {
+  // The links see the data set go inactive, then forget this source.
+  const std::vector<TDataLink*> links = FLinks;
+  FLinks.clear();
+  for (TDataLink* link : links) {
+    link->FDataSource = nullptr;
+    link->UpdateState();
+  }
+}
+
+TDataSetState TDataSource::State() const {
+  return FEnabled && FDataSet != nullptr ? FDataSet->State() : dsInactive;
+}
+
+void TDataSource::SetEnabled(bool value) {
+  if (value == FEnabled) return;
+  FEnabled = value;
+  UpdateState();
+}
+
+void TDataSource::Edit() {
+  if (FAutoEdit && State() == dsBrowse) FDataSet->Edit();
+}
+
+bool TDataSource::HasLink(const TDataLink* link) const {
+  return std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end();
+}
+
+void TDataSource::UpdateState() {
+  for (TDataLink* link : LinksNow())
+    if (HasLink(link)) link->UpdateState();
+}
+
+void TDataSource::DataEvent(TDataEvent event, TField* field, int info) {
+  if (event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (State() == dsInactive) return;
+  for (TDataLink* link : LinksNow())
+    if (HasLink(link)) link->DataEvent(event, field, info);
 }
 
 void TDataSource::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove && component != nullptr && component == FDataSet) FDataSet = nullptr;
+  if (operation == opRemove && component != nullptr && component == FDataSet) {
+    // The data set is being freed: its notification list is in use.
+    auto& sources = FDataSet->FDataSources;
+    sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+    FDataSet = nullptr;
+    UpdateState();
+  }
 }
 
 void RegisterDBClasses() {

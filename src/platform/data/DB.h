@@ -7,7 +7,7 @@
 // code page and are never converted here.
 //
 // Sections: errors and enumerations, TField and its descendants, TDataSet,
-// TDataSource.
+// TDataLink (what a data-aware control holds), TDataSource.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@
 #include "platform/vcl/TypInfo.h"
 
 class TDataSet;
+class TDataSource;
+class TDataLink;
 
 // Every failure of a data set, a field or a connection.
 class EDatabaseError : public Exception {
@@ -33,6 +35,16 @@ public:
 KULR_ENUM(TFieldType, ftUnknown, ftString, ftMemo, ftInteger, ftDate, ftDateTime, ftFloat,
           ftBoolean)
 KULR_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert)
+
+// What a data set tells its data sources, and they their links.
+enum TDataEvent {
+  deFieldChange,    // a field's value was written (the field comes along)
+  deRecordChange,   // the current record changed as a whole
+  deDataSetChange,  // the records or their order changed
+  deDataSetScroll,  // the cursor moved (the distance comes along)
+  deUpdateRecord,   // about to post: links write what they hold
+  deUpdateState,    // opened, closed, or between browse and edit
+};
 
 // "String", "Memo", ... as a provider's field definitions name the types;
 // ftUnknown for any other text (ASCII case ignored).
@@ -116,6 +128,9 @@ class TField : public TComponent {
   AnsiString DisplayText() const { return GetText(true); }
   // Goes through OnSetText when a handler is set, SetAsString otherwise.
   void SetText(const AnsiString& value);
+  // Asks the data-aware controls to focus the one that shows this field
+  // (the first that can). Nothing happens without a data set.
+  void FocusControl();
 
   TFieldGetTextEvent OnGetText;
   TFieldSetTextEvent OnSetText;
@@ -235,13 +250,27 @@ class TDataSet : public TComponent {
   void Post();
   void Cancel();
 
+  // Whether the records may be changed at all; a read-only descendant says
+  // no. An open data set can by default.
+  virtual bool CanModify() const { return Active(); }
+
   // ---- Controls ----
-  void DisableControls() { ++FDisableCount; }
+  // The data sources (and through them the data-aware controls) hear of
+  // open and close, cursor moves, state changes, written fields, posts and
+  // cancels. Between DisableControls and the matching EnableControls they
+  // hear nothing, except the request to write pending values before a post
+  // (so a typed value is never lost); the last EnableControls then sends
+  // one state update when the state differs from before, and one "data set
+  // changed" when the data set is open.
+  void DisableControls();
   // An EnableControls without a matching DisableControls does nothing.
-  void EnableControls() {
-    if (FDisableCount > 0) --FDisableCount;
-  }
+  void EnableControls();
   bool ControlsDisabled() const { return FDisableCount > 0; }
+  // The data sources attached to this data set, in attaching order.
+  const std::vector<TDataSource*>& DataSources() const { return FDataSources; }
+  // Asks every link to write what it holds into the fields (as Post does
+  // first). Only while editing; a link that raises stops it.
+  void UpdateRecord();
 
   // While Filtered, records the handler rejects are skipped by every
   // cursor move and not counted. The handler is asked when the data set
@@ -282,20 +311,34 @@ protected:
   // into the records. The default keeps the delivered order.
   virtual std::vector<size_t> SortedOrder() const;
   // Rebuilds the visible order and puts the cursor on record (an index into
-  // the records) when it is still visible, else on the first one.
+  // the records) when it is still visible, else on the first one. The data
+  // sources hear "data set changed".
   void Reorder(size_t keepRecord);
   const std::vector<TRecord>& Records() const { return FRecords; }
-  // Puts the cursor on the visible record at position pos.
+  // Puts the cursor on the visible record at position pos; the data
+  // sources hear of the scroll when the cursor moved.
   void MoveTo(size_t pos);
   // The index into the records of each visible position, in order.
   const std::vector<size_t>& Order() const { return FOrder; }
   void CheckActive() const;
   // Posts a pending edit.
   void CheckBrowseMode();
+  // Passes event to the data sources, unless controls are disabled.
+  void DataEvent(TDataEvent event, TField* field = nullptr, int info = 0);
 
 private:
+  friend class TDataSource;
+  friend class TField;
   void DoOpen();
-  void DoClose();
+  // notify: tell the data sources (not from the destructor).
+  void DoClose(bool notify);
+  void SetState(TDataSetState state);
+  // Reorder and MoveTo without telling anyone.
+  void DoReorder(size_t keepRecord);
+  void DoMoveTo(size_t pos);
+  void AfterMove(size_t oldCursor);
+  void DetachDataSources();
+  void FocusFieldControl(TField* field);
   bool Accepts(size_t record);
   const TRecord& CurrentRecord(const TField& field) const;
 
@@ -308,27 +351,127 @@ private:
   TDataSetState FState = dsInactive;
   TRecord FEditBuffer;
   int FDisableCount = 0;
+  TDataSetState FDisableState = dsInactive;  // the state at the first DisableControls
+  std::vector<TDataSource*> FDataSources;
   bool FFiltered = false;
   bool FStreamedActive = false;
 };
 
+// ---- TDataLink ----
+
+// What a data-aware control holds to hear of its data source's data set.
+// A link is no component: the control owns it and the data source keeps a
+// plain list of its links. Freeing either side is safe: a link leaves its
+// source when destroyed, and a source going away detaches its links (they
+// become inactive first). The hooks run on the user-interface thread, in
+// the order the data set raises its events; a hook may raise to refuse
+// (UpdateData refusing a value stops the post).
+class TDataLink {
+public:
+  TDataLink() = default;
+  virtual ~TDataLink();
+  TDataLink(const TDataLink&) = delete;
+  TDataLink& operator=(const TDataLink&) = delete;
+
+  TDataSource* DataSource() const { return FDataSource; }
+  // Leaves the old source and joins value (either may be null); the hooks
+  // hear of the change of state at once.
+  void SetDataSource(TDataSource* value);
+  // The data source's data set, or null.
+  TDataSet* DataSet() const;
+  // The source is enabled and its data set open (as last heard).
+  bool Active() const { return FActive; }
+  // Active, not ReadOnly, and the data set in edit or insert.
+  bool Editing() const { return FEditing; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  // Asks the data source to put the data set into edit (it does so only
+  // with AutoEdit); true when the data set is editing afterwards. Never
+  // for a ReadOnly link.
+  virtual bool Edit();
+  // Writes what the link holds (UpdateData). A record change the write
+  // itself causes does not come back to this link.
+  void UpdateRecord();
+
+protected:
+  virtual void ActiveChanged() {}
+  // field: the one whose value was written; null: the whole record.
+  virtual void RecordChanged(TField* field) { (void)field; }
+  virtual void DataSetScrolled(int distance) {
+    (void)distance;
+    DataSetChanged();
+  }
+  virtual void DataSetChanged() { RecordChanged(nullptr); }
+  virtual void EditingChanged() {}
+  // Write the pending value into the field (before a post, on exit).
+  virtual void UpdateData() {}
+  // Focus the control showing field; true when it took the focus.
+  virtual bool FocusControl(TField* field) {
+    (void)field;
+    return false;
+  }
+  // Inside UpdateRecord.
+  bool Updating() const { return FUpdating; }
+
+private:
+  friend class TDataSource;
+  friend class TDataSet;
+  void DataEvent(TDataEvent event, TField* field, int info);
+  // Compares Active and Editing with the data source's state and raises
+  // ActiveChanged, then EditingChanged, for what changed.
+  void UpdateState();
+
+  TDataSource* FDataSource = nullptr;
+  bool FActive = false;
+  bool FEditing = false;
+  bool FReadOnly = false;
+  bool FUpdating = false;
+};
+
 // ---- TDataSource ----
 
-// Links data-aware controls to a data set.
+// Links data-aware controls to a data set: it passes the data set's events
+// on to its links while it is enabled.
 class TDataSource : public TComponent {
   KULR_CLASS(TDataSource, TComponent)
 
   explicit TDataSource(TComponent* owner);
+  ~TDataSource() override;
 
   TDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TDataSet* value);
-  // dsInactive without a data set.
-  TDataSetState State() const { return FDataSet ? FDataSet->State() : dsInactive; }
+  // The data set's state; dsInactive without a data set or while disabled.
+  TDataSetState State() const;
+  // Typing into a data-aware control puts the data set into edit.
+  bool AutoEdit() const { return FAutoEdit; }
+  void SetAutoEdit(bool value) { FAutoEdit = value; }
+  // A disabled source shows its links an inactive data set.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  // With AutoEdit, puts a browsing data set into edit (EDatabaseError from
+  // the data set, e.g. when it is empty). Nothing otherwise.
+  void Edit();
+
+  int LinkCount() const { return static_cast<int>(FLinks.size()); }
 
   void Notification(TComponent* component, TOperation operation) override;
+  void BeforeDestruction() override;
 
 private:
+  friend class TDataSet;
+  friend class TDataLink;
+  void DataEvent(TDataEvent event, TField* field, int info);
+  void UpdateState();
+  void DetachLinks();
+  void LeaveDataSet();
+  bool HasLink(const TDataLink* link) const;
+  // A copy: hooks may add or remove links while the event runs.
+  std::vector<TDataLink*> LinksNow() const { return FLinks; }
+
   TDataSet* FDataSet = nullptr;
+  std::vector<TDataLink*> FLinks;
+  bool FAutoEdit = true;
+  bool FEnabled = true;
 };
 
 // Registers the field classes, TDataSource (for form resources).

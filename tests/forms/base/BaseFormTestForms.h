@@ -7,11 +7,16 @@
 //   constructor, pnlInner owning edInner (ImeName set).
 //   TTestDialog (caption "软件"): lblTitle "软件", edFirst, edSecond,
 //   meNote, grList in tab order.
+//   TConditionTestForm (forms/ConditionTestForm.dfm): a user-choice select
+//   panel spCode and a labelled edit with F2 button edCode, every text of
+//   theirs "软件".
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "components/OrlanEdit.h"
+#include "components/SelectPnl.h"
 #include "forms/base/BaseForms.h"
 #include "forms/base/ZUBDialogCF.h"
 #include "forms/base/ZUBForm.h"
@@ -149,6 +154,39 @@ inline const TClass& TTestDialog::StaticClass() {
   return record;
 }
 
+class TConditionTestForm : public TZUBForm {
+  KULR_CLASS(TConditionTestForm, TZUBForm)
+  explicit TConditionTestForm(TComponent* owner) : TZUBForm(owner) {}
+
+  TSelectPanel* spCode = nullptr;
+  TZubBtnDBEdit* edCode = nullptr;
+};
+
+inline const TClass& TConditionTestForm::StaticClass() {
+  static const TClass& record = TClassBuilder<TConditionTestForm>()
+                                    .Field("spCode", &TConditionTestForm::spCode)
+                                    .Field("edCode", &TConditionTestForm::edCode)
+                                    .Factory()
+                                    .Build();
+  return record;
+}
+
+// Makes a form of class T and frees it with the scope.
+template <class T>
+class TFormScope {
+public:
+  template <class... TArgs>
+  explicit TFormScope(TArgs&&... args) : FForm(NewObject<T>(nullptr, static_cast<TArgs&&>(args)...)) {}
+  ~TFormScope() { Free(FForm); }
+  TFormScope(const TFormScope&) = delete;
+  TFormScope& operator=(const TFormScope&) = delete;
+  T* operator->() const { return FForm; }
+  T* Get() const { return FForm; }
+
+private:
+  T* FForm;
+};
+
 // Generated from forms/*.dfm (CMakeLists.txt).
 void RegisterBaseFormTestResources();
 
@@ -157,6 +195,6 @@ inline void RegisterBaseFormTestClasses() {
   RegisterStandardClasses();
   RegisterBaseFormClasses();
   RegisterClasses({&TTestBase::StaticClass(), &TTestForm::StaticClass(), &TGlyphTestForm::StaticClass(),
-                   &TTestDialog::StaticClass()});
+                   &TTestDialog::StaticClass(), &TConditionTestForm::StaticClass()});
   RegisterBaseFormTestResources();
 }

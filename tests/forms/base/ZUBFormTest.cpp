@@ -25,22 +25,6 @@ protected:
   TCleanApplication FClean;
 };
 
-// Makes a form of class T and frees it with the scope.
-template <class T>
-class TFormScope {
-public:
-  template <class... TArgs>
-  explicit TFormScope(TArgs&&... args) : FForm(NewObject<T>(nullptr, static_cast<TArgs&&>(args)...)) {}
-  ~TFormScope() { Free(FForm); }
-  TFormScope(const TFormScope&) = delete;
-  TFormScope& operator=(const TFormScope&) = delete;
-  T* operator->() const { return FForm; }
-  T* Get() const { return FForm; }
-
-private:
-  T* FForm;
-};
-
 // The language files the controller opened, by file name without folder.
 void WatchOpenedFiles(TZUBForm* form, std::vector<std::string>& opened) {
   TZubLangController* controller = form->LangController;
