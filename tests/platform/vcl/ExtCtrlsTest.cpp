@@ -421,7 +421,9 @@ TEST_P(SplitterTest, DragResizesTheNeighbour) {
     EXPECT_EQ(neighbour->Left() + neighbour->Width(), 400);
     EXPECT_EQ(splitter->Left() + splitter->Width(), neighbour->Left());
   }
-  if (c.Align == alLeft) EXPECT_EQ(splitter->Left(), neighbour->Width());
+  if (c.Align == alLeft) {
+    EXPECT_EQ(splitter->Left(), neighbour->Width());
+  }
 }
 
 // Room for the neighbour: 400 - MinSize 30 - (100 + 3) + 100 = 367.
@@ -496,7 +498,9 @@ class TimerStopTest : public TimerTest, public ::testing::WithParamInterface<TSt
 TEST_P(TimerStopTest, StoppedTimerNeverFires) {
   TTimer* timer = NewTimer(100);
   GetParam().Stop(timer);
-  if (timer != nullptr) EXPECT_FALSE(timer->Running());
+  if (timer != nullptr) {
+    EXPECT_FALSE(timer->Running());
+  }
   Clock.Advance(1000);
   Pump();
   EXPECT_EQ(Fired, 0);

@@ -314,7 +314,9 @@ TEST_P(ListViewSortTest, KeepsTheOrderTheRuleGives) {
   List->SetSortType(row.SortType);
   row.Action(*List);
   // A row without an order checks what it can inside its action.
-  if (row.Order != nullptr) EXPECT_EQ(Order(*List), row.Order);
+  if (row.Order != nullptr) {
+    EXPECT_EQ(Order(*List), row.Order);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
