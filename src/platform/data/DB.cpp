@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -755,14 +756,8 @@ bool TDataLink::Edit() {
 }
 
 void TDataLink::UpdateRecord() {
-  FUpdating = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    FUpdating = false;
-    throw;
-  }
-  FUpdating = false;
+  TFlagScope updating(FUpdating);
+  UpdateData();
 }
 
 void TDataLink::UpdateState() {

@@ -1,5 +1,6 @@
 #include "platform/data/DBCtrls.h"
 
+#include "platform/rtl/FlagScope.h"
 #include "platform/vcl/ClassBuilder.h"
 
 // ---- TFieldDataLink ----
@@ -105,14 +106,8 @@ void TDBEdit::DataChange() {
   TCustomEdit::SetMaxLength(limit);
   AnsiString text;
   if (field != nullptr) text = FFocused && FDataLink.CanModify() ? field->Text() : field->DisplayText();
-  FShowingField = true;
-  try {
-    SetText(text);
-  } catch (...) {
-    FShowingField = false;
-    throw;
-  }
-  FShowingField = false;
+  TFlagScope showing(FShowingField);
+  SetText(text);
 }
 
 void TDBEdit::UpdateData() {
