@@ -126,13 +126,14 @@ bool TPlimListView::AddRow(const std::vector<AnsiString>& values) {
         TStrings* sub = Items()->Item(i)->SubItems();
         while (sub->Count() < most) sub->Add(AnsiString());
       }
+      // The row is complete only now: sort once with the whole comparison
+      // (which takes the sort the update held back).
+      if (SortType() != stNone) AlphaSort();
     } catch (...) {
       EndUpdate();
       throw;
     }
     EndUpdate();
-    // The row is complete only now: sort once with the whole comparison.
-    if (SortType() != stNone) AlphaSort();
     if (auto* panel = dynamic_cast<TSelectPanel*>(Owner())) panel->RemoveDuplicates();
     if (FColumnsAutoSize) AutoSizeColumns();
     return true;
@@ -791,13 +792,16 @@ void TSelectPanel::RemoveDuplicates() {
   if (FCheckDuplicate != cd_CheckCase && FCheckDuplicate != cd_CaseInsensitive) return;
   const int codePage = EditCodePage(*ListBox->Font());
   TListItems* items = ListBox->Items();
+  auto key = [&](int i) {
+    const AnsiString& caption = items->Item(i)->Caption();
+    return FCheckDuplicate == cd_CheckCase ? caption : AnsiUpperCase(caption, codePage);
+  };
+  if (items->Count() < 2) return;
+  AnsiString here = key(items->Count() - 1);
   for (int i = items->Count() - 1; i >= 1; --i) {
-    const AnsiString& here = items->Item(i)->Caption();
-    const AnsiString& before = items->Item(i - 1)->Caption();
-    const bool same = FCheckDuplicate == cd_CheckCase
-                          ? here == before
-                          : AnsiUpperCase(here, codePage) == AnsiUpperCase(before, codePage);
-    if (same) items->Delete(i);
+    AnsiString before = key(i - 1);
+    if (here == before) items->Delete(i);
+    here = std::move(before);
   }
 }
 

@@ -83,8 +83,21 @@ std::unique_ptr<TCodePageInfo> ProbeCodePage(int codePage) {
 // table is shared by all threads behind a lock; each thread keeps the
 // answers it has seen, so the lock is taken once per thread and code page.
 const TCodePageInfo* FindCodePage(int codePage) {
+  // Text routines ask for the same two or three code pages call after call
+  // (a list sort, for one): those answers are kept at hand.
+  struct TRecent {
+    int CodePage = 0;
+    const TCodePageInfo* Info = nullptr;
+  };
+  thread_local std::array<TRecent, 4> recent;
+  thread_local size_t nextRecent = 0;
+  for (const TRecent& r : recent)
+    if (r.Info != nullptr && r.CodePage == codePage) return r.Info;
   thread_local std::unordered_map<int, const TCodePageInfo*> seen;
-  if (auto it = seen.find(codePage); it != seen.end()) return it->second;
+  if (auto it = seen.find(codePage); it != seen.end()) {
+    recent[nextRecent++ % recent.size()] = {codePage, it->second};
+    return it->second;
+  }
 
   static std::mutex lock;
   static std::unordered_map<int, std::unique_ptr<TCodePageInfo>> table;

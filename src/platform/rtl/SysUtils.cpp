@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -50,6 +51,12 @@ private:
   int FCodePage;
   bool FUtf8 = false;
 };
+
+bool IsAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -135,17 +142,21 @@ void AppendMappedChar(AnsiString& out, std::string_view bytes, int codePage,
 }
 
 AnsiString MapLocale(std::string_view s, int codePage, const char* caller,
-                     UChar32 (*map)(UChar32)) {
+                     UChar32 (*map)(UChar32), char (*mapAscii)(char)) {
   const TCharWalker walker(codePage, caller);
   AnsiString result;
   result.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    const size_t length = walker.Length(s, i);
+    // A byte below 0x80 at a character boundary is one ASCII character in
+    // every code page here, and ASCII maps to ASCII.
     const uint8_t first = static_cast<uint8_t>(s[i]);
-    if (length == 1 && first < 0x80)
-      result += static_cast<char>(map(first));  // ASCII maps to ASCII in every byte code page here
-    else
-      AppendMappedChar(result, s.substr(i, length), walker.CodePage(), map);
+    if (first < 0x80) {
+      result += mapAscii(static_cast<char>(first));
+      ++i;
+      continue;
+    }
+    const size_t length = walker.Length(s, i);
+    AppendMappedChar(result, s.substr(i, length), walker.CodePage(), map);
     i += length;
   }
   return result;
@@ -238,15 +249,27 @@ bool SameText(std::string_view a, std::string_view b, int codePage) {
 // ---- Locale case ----
 
 AnsiString AnsiUpperCase(std::string_view s, int codePage) {
-  return MapLocale(s, codePage, "AnsiUpperCase", MapUpper);
+  return MapLocale(s, codePage, "AnsiUpperCase", MapUpper, AsciiUpper);
 }
 
 AnsiString AnsiLowerCase(std::string_view s, int codePage) {
-  return MapLocale(s, codePage, "AnsiLowerCase", MapLower);
+  return MapLocale(s, codePage, "AnsiLowerCase", MapLower, AsciiLower);
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b, int codePage) {
   const TCharWalker walker(codePage, "AnsiCompareText");
+  // Plain ASCII on both sides (codes, numbers): case folding is ASCII
+  // lower-casing and code point order is byte order, so the answer needs no
+  // conversion. Lists sort on this many times per row.
+  if (IsAscii(a) && IsAscii(b)) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+      const char x = AsciiLower(a[i]);
+      const char y = AsciiLower(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return Sign(static_cast<int>(a.size() > b.size()) - static_cast<int>(a.size() < b.size()));
+  }
   const WideString x = FoldCase(a, walker.CodePage());
   const WideString y = FoldCase(b, walker.CodePage());
   return Sign(u_strCompare(reinterpret_cast<const UChar*>(x.data()), static_cast<int32_t>(x.size()),

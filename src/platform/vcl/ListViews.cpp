@@ -26,6 +26,12 @@ void MergeSort(std::vector<TListItem*>& items, const std::function<int(TListItem
       const size_t mid = std::min(lo + width, items.size());
       const size_t hi = std::min(lo + 2 * width, items.size());
       size_t i = lo, j = mid, k = lo;
+      // Runs already in order are copied with one comparison, so a sorted
+      // list with a row added costs about one comparison per row.
+      if (mid < hi && compare(items[mid], items[mid - 1]) >= 0) {
+        std::copy(items.begin() + lo, items.begin() + hi, buffer.begin() + lo);
+        continue;
+      }
       while (i < mid && j < hi) buffer[k++] = compare(items[j], items[i]) < 0 ? items[j++] : items[i++];
       while (i < mid) buffer[k++] = items[i++];
       while (j < hi) buffer[k++] = items[j++];
@@ -968,6 +974,7 @@ void TCustomListView::DoSort(const std::function<int(TListItem*, TListItem*)>& c
 
 bool TCustomListView::AlphaSort() {
   DoSort([this](TListItem* a, TListItem* b) { return DefaultCompare(a, b, 0); });
+  FSortPending = false;  // the sort an update or loading held back is done
   return true;
 }
 

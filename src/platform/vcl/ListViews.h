@@ -37,8 +37,9 @@
 // code-point order of the case-folded texts, not a pinyin collation. Inside
 // BeginUpdate/EndUpdate these automatic sorts are held back and done once at
 // the end; AlphaSort and CustomSort (which sorts once by the comparison given
-// and leaves SortType alone) always sort at once. A comparison that raises
-// leaves the order as it was.
+// and leaves SortType alone) always sort at once, and an AlphaSort done
+// inside an update is the held-back sort (EndUpdate does not repeat it). A
+// comparison that raises leaves the order as it was.
 //
 // Column widths. Width -1 (ColumnTextWidth) makes a column follow its
 // content: its width is the widest of its caption and its item texts (for

@@ -202,6 +202,15 @@ TEST(SysUtilsTest, AnsiCompareTextFoldsEveryScript) {
       {936, Cat({Zhong, "x"}), Cat({Zhong, "X"}), 0},
       {1252, "\xE4", "\xC4", 0},         // ä Ä
       {1252, "\xE4", "b", 1},            // code-point order, not a dictionary's
+      // Plain ASCII: folded to lower case, then by byte and length.
+      {936, "a_", "aB", -1},             // '_' sorts before 'b', after 'B'
+      {936, "ab", "ABC", -1},
+      {936, "", "a", -1},
+      {936, "", "", 0},
+      {936, "S100010", "s100009", 1},
+      {936, std::string("a\0b", 3), "A", 1},
+      {936, "z", std::string(Zhong), -1},
+      {65001, "Zeta", "zeta", 0},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(Hex(row.A) + " vs " + Hex(row.B));
