@@ -65,6 +65,6 @@ void BM_SaveValueRoundTrip(benchmark::State& state) {
   }
   if (fixture.Panel->SaveValue() != saved) state.SkipWithError("the saved value does not come back");
 }
-BENCHMARK(BM_SaveValueRoundTrip)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveValueRoundTrip)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,26 +107,31 @@ void TPlimListView::LButtonDown(TShiftState shift, int x, int y) {
   if (Focused()) TListView::LButtonDown(shift, x, y);
 }
 
-bool TPlimListView::AddRow(const std::vector<AnsiString>& values) {
-  if (values.empty()) return false;
+bool TPlimListView::AddRow(const std::vector<AnsiString>& values) { return AddRows({values}); }
+
+bool TPlimListView::AddRows(const std::vector<std::vector<AnsiString>>& rows) {
+  for (const std::vector<AnsiString>& values : rows)
+    if (values.empty()) return false;
   try {
-    const int n = static_cast<int>(values.size());
     BeginUpdate();
     try {
-      while (Columns()->Count() < n) {
-        TListColumn* column = Columns()->Add();
-        column->SetCaption("Data" + IntToStr(static_cast<int32_t>(Columns()->Count())));
+      for (const std::vector<AnsiString>& values : rows) {
+        const int n = static_cast<int>(values.size());
+        while (Columns()->Count() < n) {
+          TListColumn* column = Columns()->Add();
+          column->SetCaption("Data" + IntToStr(static_cast<int32_t>(Columns()->Count())));
+        }
+        TListItem* item = Items()->Add();
+        item->SetCaption(values[0]);
+        for (int i = 1; i < n; ++i) item->SubItems()->Add(values[i]);
       }
-      TListItem* item = Items()->Add();
-      item->SetCaption(values[0]);
-      for (int i = 1; i < n; ++i) item->SubItems()->Add(values[i]);
       int most = 0;
       for (int i = 0; i < Items()->Count(); ++i) most = std::max(most, Items()->Item(i)->SubItems()->Count());
       for (int i = 0; i < Items()->Count(); ++i) {
         TStrings* sub = Items()->Item(i)->SubItems();
         while (sub->Count() < most) sub->Add(AnsiString());
       }
-      // The row is complete only now: sort once with the whole comparison
+      // The rows are complete only now: sort once with the whole comparison
       // (which takes the sort the update held back).
       if (SortType() != stNone) AlphaSort();
     } catch (...) {
@@ -905,9 +910,17 @@ void TSelectPanel::ReadRows(const AnsiString& field) {
   try {
     ListBox->ClearRows();
     if (field.empty()) return;
-    for (const AnsiString& piece : SplitAt(field, AnsiString(1, kRowSep))) {
-      if (piece.empty()) continue;
-      if (!ListBox->AddRow(SplitAt(piece, AnsiString(1, kValueSep)))) throw Exception("row not added");
+    std::vector<std::vector<AnsiString>> rows;
+    for (const AnsiString& piece : SplitAt(field, AnsiString(1, kRowSep)))
+      if (!piece.empty()) rows.push_back(SplitAt(piece, AnsiString(1, kValueSep)));
+    // A list sorted on another column may hold equal captions apart, and
+    // only row by row removes the same duplicates then.
+    const bool batch = FSortColumn == 0 || FCheckDuplicate == cd_None;
+    if (batch) {
+      if (!ListBox->AddRows(rows)) throw Exception("rows not added");
+    } else {
+      for (const std::vector<AnsiString>& row : rows)
+        if (!ListBox->AddRow(row)) throw Exception("row not added");
     }
   } catch (const std::exception&) {
     throw Exception("parse spSaveValue error");

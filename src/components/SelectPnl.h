@@ -104,6 +104,12 @@ class TPlimListView : public TListView {
   // are recomputed. False for no values or when anything failed on the way
   // (the row may then be partly there); never raises.
   bool AddRow(const std::vector<AnsiString>& values);
+  // Adds rows as AddRow does, but sorts, removes duplicates and sizes the
+  // columns once, after the last row. The same list comes out as from AddRow
+  // row by row whenever the duplicate check removes only rows next to each
+  // other in the sorted order (no check, or a sort on the first column);
+  // False, with no row added, when a row has no values.
+  bool AddRows(const std::vector<std::vector<AnsiString>>& rows);
   void ClearRows();
   // Column 0: W x the longest of its caption and the row captions; column
   // i: W x the longest of its caption and the rows' sub-item i-1; W is the

@@ -360,6 +360,39 @@ INSTANTIATE_TEST_SUITE_P(
                              "sp_UserChoice\x03" "False\x03" "供应\x01" "甲\x04"}),
     [](const testing::TestParamInfo<TSaveRow>& info) { return std::string(info.param.Name); });
 
+// A saved list is read back in one batch; guards against the batch keeping
+// or dropping other rows than adding them one by one does, for each
+// duplicate check and sort column (sorted on column 1, equal captions are
+// apart, and row by row drops a duplicate while it is still a neighbour).
+TEST_F(SelectPnlValueTest, ReadingASavedListGivesTheRowsOfAddingThemOneByOne) {
+  const std::vector<std::vector<AnsiString>> rows = {{"a", "1"}, {"A", "3"}, {"b", "2"}, {"c"},
+                                                     {"B", "0"}, {"a", "1"}, {"C", "9", "x"}};
+  AnsiString saved = "sp_Discrete\x03";
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) saved += (i == 0 ? "" : "\x01") + row[i];
+    saved += "\x04";
+  }
+  for (const TCheckDuplicate check : {cd_None, cd_CheckCase, cd_CaseInsensitive}) {
+    for (const std::vector<int>& clicks : {std::vector<int>{}, {0}, {1}, {1, 1}}) {
+      SCOPED_TRACE(testing::Message() << "check " << static_cast<int>(check) << ", " << clicks.size()
+                                      << " clicks, last on " << (clicks.empty() ? -1 : clicks.back()));
+      auto* byRow = MakeControl<TSelectPanel>(Form, Form, "spByRow");
+      auto* read = MakeControl<TSelectPanel>(Form, Form, "spRead");
+      for (TSelectPanel* panel : {byRow, read}) {
+        panel->SetStyle(sp_Discrete);
+        panel->SetSortListBox(true);
+        panel->SetCheckDuplicate(check);
+        for (int column : clicks) panel->SortByColumn(column);
+      }
+      for (const auto& row : rows) ASSERT_TRUE(byRow->ListBox->AddRow(row));
+      read->LoadSaveValue(saved);
+      EXPECT_EQ(read->SaveValue(), byRow->SaveValue());
+      Free(byRow);
+      Free(read);
+    }
+  }
+}
+
 // Guards against the saved value changing the style, field 2 read with case
 // or taken as True when it is neither, and unknown kinds not ignored.
 TEST_F(SelectPnlValueTest, LoadingReadsFieldsWithoutChangingTheStyle) {
