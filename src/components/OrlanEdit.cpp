@@ -74,43 +74,7 @@ void TAttachedLabel::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component != nullptr && component == FLabel) FLabel = nullptr;
 }
 
-// ---- TZubEdit ----
-
-TZubEdit::TZubEdit(TComponent* owner) : TEdit(owner) {}
-
-void TZubEdit::SetBounds(int left, int top, int width, int height) {
-  TEdit::SetBounds(left, top, width, height);
-  FLabel.Place();
-}
-
-void TZubEdit::SetParent(TWinControl* parent) {
-  TEdit::SetParent(parent);
-  FLabel.ParentChanged();
-}
-
-void TZubEdit::Loaded() {
-  TEdit::Loaded();
-  FLabel.Place();
-}
-
-void TZubEdit::EnabledChanged() {
-  TEdit::EnabledChanged();
-  FLabel.EnabledChanged();
-}
-
-void TZubEdit::VisibleChanged() {
-  TEdit::VisibleChanged();
-  FLabel.VisibleChanged();
-}
-
-void TZubEdit::Notification(TComponent* component, TOperation operation) {
-  TEdit::Notification(component, operation);
-  FLabel.Notification(component, operation);
-}
-
 // ---- TZubDBEdit ----
-
-TZubDBEdit::TZubDBEdit(TComponent* owner) : TDBEdit(owner) {}
 
 void TZubDBEdit::SetDataField(const AnsiString& value) {
   TDBEdit::SetDataField(value);
@@ -120,36 +84,6 @@ void TZubDBEdit::SetDataField(const AnsiString& value) {
   if (source == nullptr || source->DataSet() == nullptr) return;
   // Persistent fields are there before the data set opens.
   if (TField* field = source->DataSet()->FindField(value)) SetCaption(field->DisplayLabel());
-}
-
-void TZubDBEdit::SetBounds(int left, int top, int width, int height) {
-  TDBEdit::SetBounds(left, top, width, height);
-  FLabel.Place();
-}
-
-void TZubDBEdit::SetParent(TWinControl* parent) {
-  TDBEdit::SetParent(parent);
-  FLabel.ParentChanged();
-}
-
-void TZubDBEdit::Loaded() {
-  TDBEdit::Loaded();
-  FLabel.Place();
-}
-
-void TZubDBEdit::EnabledChanged() {
-  TDBEdit::EnabledChanged();
-  FLabel.EnabledChanged();
-}
-
-void TZubDBEdit::VisibleChanged() {
-  TDBEdit::VisibleChanged();
-  FLabel.VisibleChanged();
-}
-
-void TZubDBEdit::Notification(TComponent* component, TOperation operation) {
-  TDBEdit::Notification(component, operation);
-  FLabel.Notification(component, operation);
 }
 
 // ---- TZubBtnDBEdit ----
@@ -229,31 +163,30 @@ void TZubBtnDBEdit::Notification(TComponent* component, TOperation operation) {
 
 // ---- Class records ----
 
+namespace {
+
+// The record of a labelled edit: the label's published properties.
+template <class T>
+const TClass& BuildLabelledEditClass() {
+  TClassBuilder<T> b;
+  b.Property("Caption", &T::Caption, &T::SetCaption)
+      .Property("LabelPosition", &T::LabelPosition, &T::SetLabelPosition)
+      .Default(lpLeft)
+      .Property("LabelSpacing", &T::LabelSpacing, &T::SetLabelSpacing)
+      .Default(4)
+      .Factory();
+  return b.Build();
+}
+
+}  // namespace
+
 const TClass& TZubEdit::StaticClass() {
-  static const TClass& record = []() -> const TClass& {
-    TClassBuilder<TZubEdit> b;
-    b.Property("Caption", &TZubEdit::Caption, &TZubEdit::SetCaption)
-        .Property("LabelPosition", &TZubEdit::LabelPosition, &TZubEdit::SetLabelPosition)
-        .Default(lpLeft)
-        .Property("LabelSpacing", &TZubEdit::LabelSpacing, &TZubEdit::SetLabelSpacing)
-        .Default(4)
-        .Factory();
-    return b.Build();
-  }();
+  static const TClass& record = BuildLabelledEditClass<TZubEdit>();
   return record;
 }
 
 const TClass& TZubDBEdit::StaticClass() {
-  static const TClass& record = []() -> const TClass& {
-    TClassBuilder<TZubDBEdit> b;
-    b.Property("Caption", &TZubDBEdit::Caption, &TZubDBEdit::SetCaption)
-        .Property("LabelPosition", &TZubDBEdit::LabelPosition, &TZubDBEdit::SetLabelPosition)
-        .Default(lpLeft)
-        .Property("LabelSpacing", &TZubDBEdit::LabelSpacing, &TZubDBEdit::SetLabelSpacing)
-        .Default(4)
-        .Factory();
-    return b.Build();
-  }();
+  static const TClass& record = BuildLabelledEditClass<TZubDBEdit>();
   return record;
 }
 

@@ -54,6 +54,10 @@ private:
   int FSpacing = 4;
 };
 
+// TLabelledEditOf<TBase>: an edit class TBase with the attached label, the
+// label's properties and the overrides that keep it in place (TZubEdit over
+// TEdit, TZubDBEdit over TDBEdit).
+//
 // The label is a TLabel named "EditLabel", owned by the edit, empty, with
 // the edit as its FocusControl (its accelerator focuses the edit). It lies
 // in the edit's parent, is enabled and visible with the edit, and is
@@ -64,9 +68,10 @@ private:
 // Caption here is the label's text: the published "Caption" and this
 // class's Caption()/SetCaption() (which hide the control's own caption,
 // the edit's text, on purpose) are both the label's.
-class TZubEdit : public TEdit {
-  KULR_CLASS(TZubEdit, TEdit)
-  explicit TZubEdit(TComponent* owner);
+template <class TBase>
+class TLabelledEditOf : public TBase {
+public:
+  explicit TLabelledEditOf(TComponent* owner) : TBase(owner) {}
 
   TLabel* EditLabel() const { return FLabel.Label(); }
 
@@ -83,49 +88,51 @@ class TZubEdit : public TEdit {
   // Moves the label to its place (see AttachedLabelPos).
   void PlaceLabel() { FLabel.Place(); }
 
-  void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* parent) override;
-  void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
+  void SetBounds(int left, int top, int width, int height) override {
+    TBase::SetBounds(left, top, width, height);
+    FLabel.Place();
+  }
+  void SetParent(TWinControl* parent) override {
+    TBase::SetParent(parent);
+    FLabel.ParentChanged();
+  }
+  void Loaded() override {
+    TBase::Loaded();
+    FLabel.Place();
+  }
+  void Notification(TComponent* component, TOperation operation) override {
+    TBase::Notification(component, operation);
+    FLabel.Notification(component, operation);
+  }
 
 protected:
-  void EnabledChanged() override;
-  void VisibleChanged() override;
+  void EnabledChanged() override {
+    TBase::EnabledChanged();
+    FLabel.EnabledChanged();
+  }
+  void VisibleChanged() override {
+    TBase::VisibleChanged();
+    FLabel.VisibleChanged();
+  }
 
 private:
   TAttachedLabel FLabel{*this};
 };
 
-// TDBEdit with the attached label of TZubEdit (same properties, same
-// rules). While the form is designed (csDesigning, and not being read),
-// setting DataField copies the field's display label into Caption when the
-// data source's data set has that field.
-class TZubDBEdit : public TDBEdit {
-  KULR_CLASS(TZubDBEdit, TDBEdit)
-  explicit TZubDBEdit(TComponent* owner);
+class TZubEdit : public TLabelledEditOf<TEdit> {
+  KULR_CLASS(TZubEdit, TEdit)
+  explicit TZubEdit(TComponent* owner) : TLabelledEditOf<TEdit>(owner) {}
+};
 
-  TLabel* EditLabel() const { return FLabel.Label(); }
-  AnsiString Caption() const { return FLabel.Caption(); }
-  void SetCaption(const AnsiString& value) { FLabel.SetCaption(value); }
-  TLabelPosition LabelPosition() const { return FLabel.Position(); }
-  void SetLabelPosition(TLabelPosition value) { FLabel.SetPosition(value); }
-  int LabelSpacing() const { return FLabel.Spacing(); }
-  void SetLabelSpacing(int value) { FLabel.SetSpacing(value); }
-  void PlaceLabel() { FLabel.Place(); }
+// The data-aware edit with the attached label. While the form is designed
+// (csDesigning, and not being read), setting DataField copies the field's
+// display label into Caption when the data source's data set has that
+// field.
+class TZubDBEdit : public TLabelledEditOf<TDBEdit> {
+  KULR_CLASS(TZubDBEdit, TDBEdit)
+  explicit TZubDBEdit(TComponent* owner) : TLabelledEditOf<TDBEdit>(owner) {}
 
   void SetDataField(const AnsiString& value) override;
-
-  void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* parent) override;
-  void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
-
-protected:
-  void EnabledChanged() override;
-  void VisibleChanged() override;
-
-private:
-  TAttachedLabel FLabel{*this};
 };
 
 // TZubDBEdit with an F2 glyph button: a flat TGSpeedButton named
