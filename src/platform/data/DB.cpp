@@ -2,12 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
+
+// ---- Notification lists ----
+
+namespace {
+
+// Removes item from list (the other side of a link keeps its own list).
+template <class T>
+void Unlist(std::vector<T*>& list, const T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Calls f for each entry the list holds now, skipping entries that an
+// earlier call removed (a hook may unlink others). When f answers bool,
+// true stops the walk and is returned.
+template <class T, class F>
+bool ForEachListed(const std::vector<T*>& list, F f) {
+  const std::vector<T*> now = list;
+  for (T* item : now) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) continue;
+    if constexpr (std::is_same_v<decltype(f(item)), bool>) {
+      if (f(item)) return true;
+    } else {
+      f(item);
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 // ---- Field types ----
 
@@ -647,9 +678,7 @@ void TDataSet::UpdateRecord() {
     throw EDatabaseError(MessagePrefix() + "Dataset not in edit or insert mode");
   // Sent even while controls are disabled: a value typed into a control
   // must reach its field before the record is written.
-  for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
-      source->DataEvent(deUpdateRecord, nullptr, 0);
+  ForEachListed(FDataSources, [](TDataSource* source) { source->DataEvent(deUpdateRecord, nullptr, 0); });
 }
 
 void TDataSet::Post() {
@@ -690,9 +719,7 @@ void TDataSet::SetState(TDataSetState state) {
 
 void TDataSet::DataEvent(TDataEvent event, TField* field, int info) {
   if (FDisableCount > 0) return;
-  for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
-      source->DataEvent(event, field, info);
+  ForEachListed(FDataSources, [&](TDataSource* source) { source->DataEvent(event, field, info); });
 }
 
 void TDataSet::DisableControls() {
@@ -709,20 +736,17 @@ void TDataSet::EnableControls() {
 
 void TDataSet::FocusFieldControl(TField* field) {
   if (FDisableCount > 0) return;
-  for (TDataSource* source : std::vector<TDataSource*>(FDataSources)) {
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) == FDataSources.end()) continue;
-    if (source->State() == dsInactive) continue;
-    for (TDataLink* link : source->LinksNow())
-      if (source->HasLink(link) && link->FActive && link->FocusControl(field)) return;
-  }
+  ForEachListed(FDataSources, [field](TDataSource* source) {
+    if (source->State() == dsInactive) return false;
+    return ForEachListed(source->FLinks, [field](TDataLink* link) { return link->FActive && link->FocusControl(field); });
+  });
 }
 
 // ---- TDataLink ----
 
 TDataLink::~TDataLink() {
   if (FDataSource != nullptr) {
-    auto& links = FDataSource->FLinks;
-    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    Unlist(FDataSource->FLinks, this);
     FDataSource = nullptr;
   }
 }
@@ -731,10 +755,7 @@ TDataSet* TDataLink::DataSet() const { return FDataSource != nullptr ? FDataSour
 
 void TDataLink::SetDataSource(TDataSource* value) {
   if (value == FDataSource) return;
-  if (FDataSource != nullptr) {
-    auto& links = FDataSource->FLinks;
-    links.erase(std::remove(links.begin(), links.end(), this), links.end());
-  }
+  if (FDataSource != nullptr) Unlist(FDataSource->FLinks, this);
   FDataSource = value;
   if (value != nullptr) value->FLinks.push_back(this);
   UpdateState();
@@ -829,8 +850,7 @@ void TDataSource::SetDataSet(TDataSet* value) {
 void TDataSource::LeaveDataSet() {
   if (FDataSet == nullptr) return;
   FDataSet->RemoveFreeNotification(this);
-  auto& sources = FDataSet->FDataSources;
-  sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+  Unlist(FDataSet->FDataSources, this);
   FDataSet = nullptr;
 }
 
@@ -858,13 +878,8 @@ void TDataSource::Edit() {
   if (FAutoEdit && State() == dsBrowse) FDataSet->Edit();
 }
 
-bool TDataSource::HasLink(const TDataLink* link) const {
-  return std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end();
-}
-
 void TDataSource::UpdateState() {
-  for (TDataLink* link : LinksNow())
-    if (HasLink(link)) link->UpdateState();
+  ForEachListed(FLinks, [](TDataLink* link) { link->UpdateState(); });
 }
 
 void TDataSource::DataEvent(TDataEvent event, TField* field, int info) {
@@ -873,16 +888,14 @@ void TDataSource::DataEvent(TDataEvent event, TField* field, int info) {
     return;
   }
   if (State() == dsInactive) return;
-  for (TDataLink* link : LinksNow())
-    if (HasLink(link)) link->DataEvent(event, field, info);
+  ForEachListed(FLinks, [&](TDataLink* link) { link->DataEvent(event, field, info); });
 }
 
 void TDataSource::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component != nullptr && component == FDataSet) {
     // The data set is being freed: its notification list is in use.
-    auto& sources = FDataSet->FDataSources;
-    sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+    Unlist(FDataSet->FDataSources, this);
     FDataSet = nullptr;
     UpdateState();
   }

@@ -464,9 +464,6 @@ private:
   void UpdateState();
   void DetachLinks();
   void LeaveDataSet();
-  bool HasLink(const TDataLink* link) const;
-  // A copy: hooks may add or remove links while the event runs.
-  std::vector<TDataLink*> LinksNow() const { return FLinks; }
 
   TDataSet* FDataSet = nullptr;
   std::vector<TDataLink*> FLinks;
