@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "env/HelmarINI.h"
+#include "platform/env/HelmarINI.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"

@@ -16,10 +16,9 @@
 
 #include "appserver/AppServerStore.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/env/ServerProgIds.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
-
-inline constexpr char QueueManagerProgId[] = "VivarIzivozuD.Class1";
 
 inline constexpr int32_t orOpened = 0;
 inline constexpr int32_t orBadArgument = 1;

@@ -43,10 +43,10 @@
 #include "appserver/AppServerStore.h"
 #include "appserver/SchemeProvider.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/env/ServerProgIds.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
 
-inline constexpr char ReportServerProgId[] = "DerezaRozududA.dmReportCounter";
 inline constexpr int32_t ReportServerSQLType = 0;
 // Full rights: six parts, the fourth a mask without any "N".
 inline constexpr char DefaultRights[] = "Y,Y,Y,YYYYYYYYYY,Y,Y";

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <utility>
 
-#include "env/HelmarINI.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "kulr31/DLLBaseCtrller.h"
+#include "platform/env/HelmarINI.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"

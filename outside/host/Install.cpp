@@ -13,9 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "appserver/QueueManager.h"
-#include "appserver/ReportServer.h"
-#include "env/HelmarINI.h"
+#include "platform/env/HelmarINI.h"
+#include "platform/env/ServerProgIds.h"
 #include "platform/rtl/CodePage.h"
 
 namespace fs = std::filesystem;

@@ -126,22 +126,22 @@ void ConvertStringGrid(TCodeConverter& converter, TComponent* component, int mod
     }
 }
 
-const bool StandardRulesRegistered = [] {
+}  // namespace
+
+// The rules of the standard classes, registered with the converter's class.
+void RegisterStandardConvertRules() {
   RegisterConvertClassRule(TCustomListView::StaticClass(), ConvertListView);
   RegisterConvertClassRule(TTabSet::StaticClass(), ConvertTabSet);
   RegisterConvertClassRule(TCustomComboBox::StaticClass(), ConvertComboBox);
   RegisterConvertClassRule(TMenu::StaticClass(), ConvertMenu, /*inMode4=*/true);
   RegisterConvertClassRule(TCustomTreeView::StaticClass(), ConvertTreeView);
   RegisterConvertClassRule(TStringGrid::StaticClass(), ConvertStringGrid);
-  return true;
-}();
-
-}  // namespace
+}
 
 const std::vector<const char*>& ClassesNeedingConvertRules() {
   static const std::vector<const char*> names = {"TCustomListView", "TListView",   "TTabSet",     "TCustomComboBox",
                                                  "TComboBox",       "TMenu",       "TPopupMenu",  "TMainMenu",
-                                                 "TCustomTreeView", "TTreeView",   "TStringGrid", "TSelectPanel",
+                                                 "TCustomTreeView", "TTreeView",   "TStringGrid",
                                                  "TDBNavigator",    "TAligrid"};
   return names;
 }
@@ -166,7 +166,10 @@ const TClass& TCodeConverter::StaticClass() {
   return record;
 }
 
-void RegisterCodeConverterClasses() { RegisterClass(TCodeConverter::StaticClass()); }
+void RegisterCodeConverterClasses() {
+  RegisterClass(TCodeConverter::StaticClass());
+  RegisterStandardConvertRules();
+}
 
 void TCodeConverter::LoadSettings() {
   std::unique_ptr<THelmarIni> profile;

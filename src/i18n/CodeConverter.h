@@ -43,8 +43,9 @@ void RegisterConvertClassRule(const TClass& aClass, TConvertClassRule rule, bool
 // The rule of the nearest class of aClass's chain that has one; nil when none.
 TConvertClassRule FindConvertClassRule(const TClass& aClass, int mode);
 
-// The classes whose texts live outside their published text properties, by
-// name: each must have a rule once it is registered (a test checks it).
+// The standard classes whose texts live outside their published text
+// properties, by name: each must have a rule once it is registered (a test
+// checks it).
 const std::vector<const char*>& ClassesNeedingConvertRules();
 
 class TCodeConverter : public TComponent {
@@ -120,5 +121,10 @@ private:
   TStringList FList;  // made and freed with the converter; holds nothing
 };
 
-// Registers TCodeConverter and its enumeration for form resources.
+// Registers TCodeConverter and its enumeration for form resources, and the
+// conversion rules of the standard classes (list views, tab sets, combo
+// boxes, menus, tree views, string grids); a later layer registers the rules
+// of its own classes the same way.
 void RegisterCodeConverterClasses();
+// The standard classes' rules alone (part of RegisterCodeConverterClasses).
+void RegisterStandardConvertRules();

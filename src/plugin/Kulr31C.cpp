@@ -2,8 +2,8 @@
 // function marked as a shared-object constructor runs it when the library
 // is loaded; it is the only static initialiser with side effects in the
 // plug-in, and it runs the start-up calls in their fixed order: the
-// platform, the component model's standard classes, then the plug-in's own
-// registrations. The report form class is registered here (SetFormClass)
+// platform, the component model's standard classes, the condition
+// components, the forms, then the plug-in's own registrations. The report form class is registered here (SetFormClass)
 // once it exists.
 //
 // The library is linked with -z nodelete: class records, method entries and
@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "components/Registration.h"
+#include "forms/base/BaseForms.h"
 #include "platform/vcl/Registration.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/Paths.h"
@@ -32,6 +34,8 @@ __attribute__((constructor)) void Kulr31CMain() {
   try {
     InitializePlatform();
     RegisterStandardClasses();
+    RegisterComponentClasses();
+    RegisterFormClasses();
     // The installation's libraries lie next to this one.
     AddLibrarySearchFolder(ExtractFilePath(GetModuleFileName(&ModuleMarker)));
     RegisterDLLRPCtrller();

@@ -73,16 +73,16 @@ bool TryNumberOf(const Variant& v, TVarNumber& number) {
     number = {};
     return true;
   }
-  if (auto* p = v.GetIf<int16_t>()) number = {true, *p, 0};
-  else if (auto* p = v.GetIf<int32_t>()) number = {true, *p, 0};
-  else if (auto* p = v.GetIf<int64_t>()) number = {true, *p, 0};
-  else if (auto* p = v.GetIf<bool>()) number = {true, *p ? -1 : 0, 0};
-  else if (auto* p = v.GetIf<double>()) number = {false, 0, *p};
-  else if (auto* p = v.GetIf<TDateTime>()) number = {false, 0, p->Value};
-  else if (auto* p = v.GetIf<AnsiString>()) return TextNumber(*p, number);
-  else if (auto* p = v.GetIf<WideString>()) {
+  if (auto* i16 = v.GetIf<int16_t>()) number = {true, *i16, 0};
+  else if (auto* i32 = v.GetIf<int32_t>()) number = {true, *i32, 0};
+  else if (auto* i64 = v.GetIf<int64_t>()) number = {true, *i64, 0};
+  else if (auto* b = v.GetIf<bool>()) number = {true, *b ? -1 : 0, 0};
+  else if (auto* d = v.GetIf<double>()) number = {false, 0, *d};
+  else if (auto* dt = v.GetIf<TDateTime>()) number = {false, 0, dt->Value};
+  else if (auto* s = v.GetIf<AnsiString>()) return TextNumber(*s, number);
+  else if (auto* ws = v.GetIf<WideString>()) {
     AnsiString text;
-    return NarrowAscii(*p, text) && TextNumber(text, number);
+    return NarrowAscii(*ws, text) && TextNumber(text, number);
   } else return false;
   return true;
 }
@@ -189,24 +189,24 @@ TDateTime VarAsDateTime(const Variant& v) {
 
 AnsiString VarAsString(const Variant& v) {
   if (v.IsEmpty()) return AnsiString();
-  if (auto* p = v.GetIf<AnsiString>()) return *p;
-  if (auto* p = v.GetIf<WideString>()) return WideToCodePage(CP_ACP, *p);
-  if (auto* p = v.GetIf<int16_t>()) return IntToStr(int32_t{*p});
-  if (auto* p = v.GetIf<int32_t>()) return IntToStr(*p);
-  if (auto* p = v.GetIf<int64_t>()) return IntToStr(*p);
-  if (auto* p = v.GetIf<bool>()) return BoolToStr(*p, true);
-  if (auto* p = v.GetIf<double>()) return FloatToStr(*p);
-  if (auto* p = v.GetIf<TDateTime>()) return DateTimeToStr(*p);
+  if (auto* s = v.GetIf<AnsiString>()) return *s;
+  if (auto* ws = v.GetIf<WideString>()) return WideToCodePage(CP_ACP, *ws);
+  if (auto* i16 = v.GetIf<int16_t>()) return IntToStr(int32_t{*i16});
+  if (auto* i32 = v.GetIf<int32_t>()) return IntToStr(*i32);
+  if (auto* i64 = v.GetIf<int64_t>()) return IntToStr(*i64);
+  if (auto* b = v.GetIf<bool>()) return BoolToStr(*b, true);
+  if (auto* d = v.GetIf<double>()) return FloatToStr(*d);
+  if (auto* dt = v.GetIf<TDateTime>()) return DateTimeToStr(*dt);
   RaiseCast(v.Deref().VarType(), varString);
 }
 
 WideString VarAsWideString(const Variant& v) {
-  if (auto* p = v.GetIf<WideString>()) return *p;
+  if (auto* ws = v.GetIf<WideString>()) return *ws;
   return CodePageToWide(CP_ACP, VarAsString(v));
 }
 
 TDispatchRef VarAsDispatch(const Variant& v) {
-  if (auto* p = v.GetIf<TDispatchRef>()) return *p;
+  if (auto* disp = v.GetIf<TDispatchRef>()) return *disp;
   RaiseCast(v.Deref().VarType(), varDispatch);
 }
 

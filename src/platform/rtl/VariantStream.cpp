@@ -56,34 +56,34 @@ public:
       Out.push_back(static_cast<char>(tagEmpty));
     } else if (v.IsNull()) {
       Out.push_back(static_cast<char>(tagNull));
-    } else if (auto* p = v.GetIf<int16_t>()) {
+    } else if (auto* i16 = v.GetIf<int16_t>()) {
       Out.push_back(static_cast<char>(tagSmallInt));
-      PutInt(*p);
-    } else if (auto* p = v.GetIf<int32_t>()) {
+      PutInt(*i16);
+    } else if (auto* i32 = v.GetIf<int32_t>()) {
       Out.push_back(static_cast<char>(tagInteger));
-      PutInt(*p);
-    } else if (auto* p = v.GetIf<int64_t>()) {
+      PutInt(*i32);
+    } else if (auto* i64 = v.GetIf<int64_t>()) {
       Out.push_back(static_cast<char>(tagInt64));
-      PutInt(*p);
-    } else if (auto* p = v.GetIf<bool>()) {
+      PutInt(*i64);
+    } else if (auto* b = v.GetIf<bool>()) {
       Out.push_back(static_cast<char>(tagBoolean));
-      Out.push_back(*p ? 1 : 0);
-    } else if (auto* p = v.GetIf<double>()) {
+      Out.push_back(*b ? 1 : 0);
+    } else if (auto* d = v.GetIf<double>()) {
       Out.push_back(static_cast<char>(tagDouble));
-      PutDouble(*p);
-    } else if (auto* p = v.GetIf<TDateTime>()) {
+      PutDouble(*d);
+    } else if (auto* dt = v.GetIf<TDateTime>()) {
       Out.push_back(static_cast<char>(tagDate));
-      PutDouble(p->Value);
-    } else if (auto* p = v.GetIf<AnsiString>()) {
+      PutDouble(dt->Value);
+    } else if (auto* s = v.GetIf<AnsiString>()) {
       Out.push_back(static_cast<char>(tagByteString));
-      PutCount(p->size(), path);
-      Out.append(*p);
-    } else if (auto* p = v.GetIf<WideString>()) {
+      PutCount(s->size(), path);
+      Out.append(*s);
+    } else if (auto* ws = v.GetIf<WideString>()) {
       Out.push_back(static_cast<char>(tagWideString));
-      PutCount(p->size(), path);
-      for (char16_t unit : *p) PutInt(static_cast<uint16_t>(unit));
-    } else if (auto* p = v.GetIf<TVarArray>()) {
-      PutArray(*p, depth, path);
+      PutCount(ws->size(), path);
+      for (char16_t unit : *ws) PutInt(static_cast<uint16_t>(unit));
+    } else if (auto* arr = v.GetIf<TVarArray>()) {
+      PutArray(*arr, depth, path);
     } else if (v.GetIf<TDispatchRef>()) {
       throw EVariantError("variant stream: a dispatch reference cannot be stored" + Where(path));
     } else {

@@ -1,21 +1,27 @@
 // Test support for the data sets: an application server object on a store
-// in a temporary folder with schemes inserted the way the condition form
-// saves them, a connection and a client data set owned by one component,
+// in a temporary folder (created by program id through the server's module,
+// which a registry file in that folder names, as a client creates it) with
+// schemes inserted the way the condition form saves them, a connection and a client data set owned by one component,
 // and a scripted server object whose provider answers any data packet.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
 #include <vector>
 
-#include "appserver/AppServerObjects.h"
+#include "platform/com/ComObj.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleCall.h"
 #include "platform/data/DBClient.h"
 #include "platform/data/SConnect.h"
 #include "platform/rtl/Variant.h"
 #include "platform/win/TempDir.h"
+
+#ifndef KULR_APPSERVER_MODULE_PATH
+#error "the build passes the server module's path in KULR_APPSERVER_MODULE_PATH"
+#endif
 
 inline constexpr char TestUser[] = "U01";
 inline constexpr char TestProgram[] = "KULR31";
@@ -67,8 +73,13 @@ protected:
 
   // The report server on this test's store, made the connection's server.
   void ConnectReportServer() {
-    FServer = Variant(TDispatchRef(CreateAppServerObject(
-        "DerezaRozududA.dmReportCounter", TAppServerConfig{FDir / "appserver.db", 936})));
+    const std::string serverPath = FDir / "server/";
+    FDir.WriteFile("registry.ini",
+                   "[HKEY_LOCAL_MACHINE\\Software\\ORLAN\\Helmar]\nServerPath=" + serverPath +
+                       "\n[HKEY_CLASSES_ROOT\\DerezaRozududA.dmReportCounter\\InprocServer32]\n@=" +
+                       KULR_APPSERVER_MODULE_PATH + "\n");
+    FDir.WriteFile("server/HelmarS.ini", "[CodePage]\nDBCodePage=936\n");
+    FServer = CreateOleObject("DerezaRozududA.dmReportCounter");
     FConnection->SetAppServer(FServer);
   }
 
@@ -104,6 +115,7 @@ protected:
   }
 
   TTempDir FDir;
+  TScopedEnv FRegistry{"KULR_REGISTRY", FDir / "registry.ini"};
   Variant FServer;
   TComponent FOwner{nullptr};  // frees the components before the server goes
   TSocketConnection* FConnection = nullptr;

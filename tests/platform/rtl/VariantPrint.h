@@ -89,30 +89,30 @@ inline void PrintTo(const Variant& value, std::ostream* os) {
     *os << "Empty";
   } else if (v.IsNull()) {
     *os << "Null";
-  } else if (auto* p = v.GetIf<int16_t>()) {
-    *os << "Smallint " << *p;
-  } else if (auto* p = v.GetIf<int32_t>()) {
-    *os << "Integer " << *p;
-  } else if (auto* p = v.GetIf<int64_t>()) {
-    *os << "Int64 " << *p;
-  } else if (auto* p = v.GetIf<bool>()) {
-    *os << "Boolean " << (*p ? "True" : "False");
-  } else if (auto* p = v.GetIf<double>()) {
+  } else if (auto* i16 = v.GetIf<int16_t>()) {
+    *os << "Smallint " << *i16;
+  } else if (auto* i32 = v.GetIf<int32_t>()) {
+    *os << "Integer " << *i32;
+  } else if (auto* i64 = v.GetIf<int64_t>()) {
+    *os << "Int64 " << *i64;
+  } else if (auto* b = v.GetIf<bool>()) {
+    *os << "Boolean " << (*b ? "True" : "False");
+  } else if (auto* d = v.GetIf<double>()) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", *p);
+    std::snprintf(text, sizeof text, "%.17g", *d);
     *os << "Double " << text;
-  } else if (auto* p = v.GetIf<TDateTime>()) {
+  } else if (auto* dt = v.GetIf<TDateTime>()) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", p->Value);
+    std::snprintf(text, sizeof text, "%.17g", dt->Value);
     *os << "Date " << text;
-  } else if (auto* p = v.GetIf<AnsiString>()) {
-    *os << "String " << GbkText(*p);
-  } else if (auto* p = v.GetIf<WideString>()) {
-    *os << "OleStr u\"" << VariantPrintDetail::EscapeWide(*p) << "\"";
-  } else if (auto* p = v.GetIf<TDispatchRef>()) {
-    *os << "Dispatch " << static_cast<const void*>(p->Get());
-  } else if (auto* p = v.GetIf<TVarArray>()) {
-    PrintTo(*p, os);
+  } else if (auto* s = v.GetIf<AnsiString>()) {
+    *os << "String " << GbkText(*s);
+  } else if (auto* ws = v.GetIf<WideString>()) {
+    *os << "OleStr u\"" << VariantPrintDetail::EscapeWide(*ws) << "\"";
+  } else if (auto* disp = v.GetIf<TDispatchRef>()) {
+    *os << "Dispatch " << static_cast<const void*>(disp->Get());
+  } else if (auto* arr = v.GetIf<TVarArray>()) {
+    PrintTo(*arr, os);
   } else {
     *os << "(type " << v.VarType() << ")";
   }

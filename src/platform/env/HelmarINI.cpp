@@ -1,9 +1,9 @@
-#include "env/HelmarINI.h"
+#include "platform/env/HelmarINI.h"
 
 #include <cstddef>
 #include <vector>
 
-#include "env/GeneratorLog.h"
+#include "platform/env/GeneratorLog.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/IniFiles.h"

@@ -1,4 +1,4 @@
-#include "env/HelmarINI.h"
+#include "platform/env/HelmarINI.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "env/GeneratorLog.h"
+#include "platform/env/GeneratorLog.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/win/Paths.h"

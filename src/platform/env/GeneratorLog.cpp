@@ -1,8 +1,8 @@
-#include "env/GeneratorLog.h"
+#include "platform/env/GeneratorLog.h"
 
 #include <initializer_list>
 
-#include "env/HelmarINI.h"
+#include "platform/env/HelmarINI.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"

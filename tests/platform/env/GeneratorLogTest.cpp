@@ -1,4 +1,4 @@
-#include "env/GeneratorLog.h"
+#include "platform/env/GeneratorLog.h"
 
 #include <gtest/gtest.h>
 
