@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "i18n/CodeConverter.h"
@@ -32,20 +35,38 @@ const char* const kWords[] = {"系统用户", "供应商", "起始日期", "截�
 AnsiString Word(int i) { return AnsiString(kWords[i % 14]) + std::to_string(i % 7); }
 
 // An installation whose profile asks for a traditional interface on a
-// simplified system (mode 2), made once in a temporary folder.
-void InstallTraditionalInterface() {
-  static bool done = false;
-  if (done) return;
-  char pattern[] = "/tmp/kulr-bench-XXXXXX";
-  std::string dir = mkdtemp(pattern);
-  std::ofstream(dir + "/registry.ini") << "[HKEY_LOCAL_MACHINE\\Software\\ORLAN\\Helmar]\nClientPath=" << dir
-                                      << "/\nProfileType=0\n";
-  std::ofstream(dir + "/HelmarC.ini") << "[CodePage]\nUICodePage=950\n";
-  setenv("KULR_REGISTRY", (dir + "/registry.ini").c_str(), 1);
-  SetSystemCodePage(936);
-  RegisterStandardClasses();
-  done = true;
-}
+// simplified system (mode 2), made once in a temporary folder that goes
+// with the program.
+class TBenchInstallation {
+public:
+  TBenchInstallation() {
+    char pattern[] = "/tmp/kulr-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      std::perror("kulr-bench: cannot make a temporary folder");
+      std::exit(1);
+    }
+    FDir = pattern;
+    std::ofstream(FDir + "/registry.ini") << "[HKEY_LOCAL_MACHINE\\Software\\ORLAN\\Helmar]\nClientPath="
+                                          << FDir << "/\nProfileType=0\n";
+    std::ofstream(FDir + "/HelmarC.ini") << "[CodePage]\nUICodePage=950\n";
+    setenv("KULR_REGISTRY", (FDir + "/registry.ini").c_str(), 1);
+    SetSystemCodePage(936);
+    RegisterStandardClasses();
+    RegisterCodeConverterClasses();
+  }
+  ~TBenchInstallation() {
+    unsetenv("KULR_REGISTRY");
+    std::error_code ec;
+    std::filesystem::remove_all(FDir, ec);
+  }
+  TBenchInstallation(const TBenchInstallation&) = delete;
+  TBenchInstallation& operator=(const TBenchInstallation&) = delete;
+
+private:
+  std::string FDir;
+};
+
+void InstallTraditionalInterface() { static TBenchInstallation installation; }
 
 // The form and, in texts, every text the converter will convert.
 TForm* MakeForm(std::vector<std::string>* texts) {

@@ -2,8 +2,10 @@
 // lays out a demo installation, and loads and drives the plug-in (run).
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "host/CompanyDb.h"
 #include "host/HostApplication.h"
@@ -15,14 +17,24 @@
 
 namespace {
 
+// The seed script that ships with the program: share/kulr31/company.sql
+// beside the program's folder, in the build tree as installed ("" when the
+// program cannot find itself).
+std::string DefaultSeedFile() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return (program.parent_path().parent_path() / "share" / "kulr31" / "company.sql").string();
+}
+
 // The run command's lines go between the two parts.
 const char* const UsageHead =
     "usage: kulr31-host <command> [arguments]\n"
     "\n"
     "commands:\n"
     "  seed DATABASE [SEED]   create the company database from the seed script\n"
-    "                         when it does not exist yet (SEED defaults to the\n"
-    "                         repository's seed/company.sql)\n"
+    "                         when it does not exist yet (SEED defaults to\n"
+    "                         ../share/kulr31/company.sql beside this program)\n"
     "  reseed DATABASE [SEED] create it again, replacing an existing file\n"
     "  settings DATABASE      print the company's settings as GetSysInfo answers them\n"
     "  install DIR [options]  lay out a demo installation in DIR (install --help)\n";
@@ -65,7 +77,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   try {
     if ((command == "seed" || command == "reseed") && (argc == 3 || argc == 4)) {
-      const std::string seed = argc == 4 ? argv[3] : KULR_HOST_SEED_FILE;
+      const std::string seed = argc == 4 ? argv[3] : DefaultSeedFile();
       if (command == "reseed") {
         TCompanyDb::CreateFromSeed(argv[2], seed);
         std::printf("created %s from %s\n", argv[2], seed.c_str());
@@ -90,7 +102,7 @@ int main(int argc, char** argv) {
       return code;
     }
     if (command == "install")
-      return RunInstallCommand(std::vector<std::string>(argv + 2, argv + argc), KULR_HOST_SEED_FILE);
+      return RunInstallCommand(std::vector<std::string>(argv + 2, argv + argc), DefaultSeedFile());
   } catch (const Exception& e) {
     std::fprintf(stderr, "kulr31-host: %s\n", ForTerminal(e.Message()).c_str());
     return 1;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
@@ -637,10 +638,15 @@ TEST_F(LibStrsAlertLogTest, FindsTheFolderInEveryForm) {
 TEST_F(LibStrsAlertLogTest, WithoutClientFolderLogsBesideTheExecutable) {
   WriteRegistry("ProfileType=1\n");
   const std::string name = "libstrs_test_" + std::to_string(::getpid());
-  const std::string file = GetHostExeDir() + "Log/Alert_" + name + "_20240131.log";
+  const std::string folder = GetHostExeDir() + "Log";
+  const std::string file = folder + "/Alert_" + name + "_20240131.log";
+  const bool hadFolder = std::filesystem::exists(folder);
   ASSERT_TRUE(WriteAlertLog(name, "x", "D"));
   EXPECT_EQ(ReadAll(file), "[2024/01/31 09:05:07:045] x\r\n");
-  std::filesystem::remove(file);
+  // Nothing stays behind in the build's program folder.
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  if (!hadFolder) std::filesystem::remove(folder, ec);
 }
 
 // Guards against reporting success when nothing could be written, and

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "appserver/QueueManager.h"
+#include "appserver/ReportServer.h"
 #include "platform/com/ComObj.h"
 #include "platform/com/OleCall.h"
 #include "platform/env/HelmarINI.h"
-#include "platform/env/ServerProgIds.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ExpectThrow.h"
 #include "platform/win/IniFiles.h"
