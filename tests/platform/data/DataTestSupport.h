@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ protected:
                        "\n[HKEY_CLASSES_ROOT\\DerezaRozududA.dmReportCounter\\InprocServer32]\n@=" +
                        KULR_APPSERVER_MODULE_PATH + "\n");
     FDir.WriteFile("server/HelmarS.ini", "[CodePage]\nDBCodePage=936\n");
+    FRegistry.emplace("KULR_REGISTRY", FDir / "registry.ini");
     FServer = CreateOleObject("DerezaRozududA.dmReportCounter");
     FConnection->SetAppServer(FServer);
   }
@@ -115,7 +117,7 @@ protected:
   }
 
   TTempDir FDir;
-  TScopedEnv FRegistry{"KULR_REGISTRY", FDir / "registry.ini"};
+  std::optional<TScopedEnv> FRegistry;  // set by ConnectReportServer
   Variant FServer;
   TComponent FOwner{nullptr};  // frees the components before the server goes
   TSocketConnection* FConnection = nullptr;
