@@ -1,6 +1,7 @@
 #include "platform/data/DBCtrls.h"
 
 #include "platform/rtl/FlagScope.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ClassBuilder.h"
 
 // ---- TFieldDataLink ----
@@ -160,13 +161,11 @@ void TDBEdit::DoEnter() {
 }
 
 void TDBEdit::DoExit() {
-  try {
+  {
+    // Should the record refuse the text, the focus stays here (an exit that
+    // raises keeps it) with the user's text selected for correction.
+    TFailGuard selectOnError([this] { SelectAll(); });
     FDataLink.UpdateRecord();
-  } catch (...) {
-    // The focus stays here (an exit that raises keeps it) with the user's
-    // text selected for correction.
-    SelectAll();
-    throw;
   }
   FFocused = false;
   FDataLink.Reset();

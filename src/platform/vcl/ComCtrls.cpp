@@ -4,7 +4,10 @@
 #include <fstream>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/NumConv.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
@@ -1000,27 +1003,15 @@ void TTreeNodes::Delete(TTreeNode* node) {
   if (node == nullptr) return;
   CheckOwn(node, "Delete");
   if (FDeleting) throw EInvalidOperation("Tree nodes of " + Describe(FOwner) + ": a deletion is already running");
-  FDeleting = true;
-  try {
-    FreeNode(node);
-  } catch (...) {
-    FDeleting = false;
-    Changed();
-    throw;
-  }
-  FDeleting = false;
-  Changed();
+  // Listeners hear of the change once the deletion is over, however it ends.
+  TScopeExit changed([this] { Changed(); });
+  TFlagScope deleting(FDeleting);
+  FreeNode(node);
 }
 
 void TTreeNodes::Clear() {
-  BeginUpdate();
-  try {
-    while (!FRoots.empty()) Delete(FRoots.back());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope update(*this);
+  while (!FRoots.empty()) Delete(FRoots.back());
 }
 
 void TTreeNodes::BeginUpdate() { ++FUpdateCount; }
@@ -1037,8 +1028,8 @@ void TTreeNodes::Assign(const TPersistent* source) {
     return;
   }
   if (nodes == this) return;
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope update(*this);
     Clear();
     // Copy level by level in depth-first order: a node's parent is copied
     // before it.
@@ -1054,11 +1045,7 @@ void TTreeNodes::Assign(const TPersistent* source) {
       for (auto it = from->FChildren.rbegin(); it != from->FChildren.rend(); ++it) stack.push_back({*it, copy});
     }
     for (auto& [node, expanded] : expansions) node->FExpanded = expanded && !node->FChildren.empty();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 // ---- TCustomTreeView ----

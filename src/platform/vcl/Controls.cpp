@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rtl/FlagScope.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 
@@ -660,16 +661,12 @@ void TWinControl::DestroyWnd() {
 void TWinControl::DestroyHandle() {
   for (TWinControl* child : std::vector<TWinControl*>(FWinControls)) child->DestroyHandle();
   if (FHandle == 0) return;
-  try {
-    DestroyWnd();
-  } catch (...) {
-    // The window system must forget this target whatever an override did.
+  // The window system must forget this target whatever an override did.
+  TScopeExit forget([this] {
     if (FHandle != 0) DeallocateHWnd(FHandle);
     FHandle = 0;
-    throw;
-  }
-  if (FHandle != 0) DeallocateHWnd(FHandle);
-  FHandle = 0;
+  });
+  DestroyWnd();
 }
 
 // ---- TWinControl: tab order ----

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/rtl/FlagScope.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/win/Timers.h"
@@ -221,28 +223,16 @@ void TCustomRadioGroup::UpdateButtons() {
 }
 
 void TCustomRadioGroup::CheckButtons() {
-  const bool wasUpdating = FUpdating;
-  FUpdating = true;
-  try {
-    for (size_t i = 0; i < FButtons.size(); ++i) {
-      TRadioButton* button = FButtons[i];
-      const bool checked = static_cast<int>(i) == FItemIndex;
-      if (button->Checked() == checked) continue;
-      const bool clicksDisabled = button->ClicksDisabled();
-      button->SetClicksDisabled(true);
-      try {
-        button->SetChecked(checked);
-      } catch (...) {
-        button->SetClicksDisabled(clicksDisabled);
-        throw;
-      }
-      button->SetClicksDisabled(clicksDisabled);
-    }
-  } catch (...) {
-    FUpdating = wasUpdating;
-    throw;
+  TFlagScope updating(FUpdating);
+  for (size_t i = 0; i < FButtons.size(); ++i) {
+    TRadioButton* button = FButtons[i];
+    const bool checked = static_cast<int>(i) == FItemIndex;
+    if (button->Checked() == checked) continue;
+    const bool clicksDisabled = button->ClicksDisabled();
+    button->SetClicksDisabled(true);
+    TScopeExit restoreClicks([button, clicksDisabled] { button->SetClicksDisabled(clicksDisabled); });
+    button->SetChecked(checked);
   }
-  FUpdating = wasUpdating;
 }
 
 void TCustomRadioGroup::ButtonClick(TObject* sender) {
@@ -411,13 +401,8 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button != mbLeft || FControl == nullptr) return;
   // The size of the last move: the release point of a live drag is already
   // relative to the moved splitter.
-  try {
-    ApplyNewSize();
-  } catch (...) {
-    StopSizing();
-    throw;
-  }
-  StopSizing();
+  TScopeExit stop([this] { StopSizing(); });
+  ApplyNewSize();
 }
 
 void TSplitter::ApplyNewSize() {
@@ -431,18 +416,13 @@ void TSplitter::ApplyNewSize() {
       // The far edge stays; the near one moves towards the splitter.
       TWinControl* parent = Parent();
       parent->DisableAlign();
-      try {
-        if (Align() == alRight)
-          control->SetBounds(control->Left() + control->Width() - FNewSize, control->Top(), FNewSize,
-                             control->Height());
-        else
-          control->SetBounds(control->Left(), control->Top() + control->Height() - FNewSize, control->Width(),
-                             FNewSize);
-      } catch (...) {
-        parent->EnableAlign();
-        throw;
-      }
-      parent->EnableAlign();
+      TScopeExit enableAlign([parent] { parent->EnableAlign(); });
+      if (Align() == alRight)
+        control->SetBounds(control->Left() + control->Width() - FNewSize, control->Top(), FNewSize,
+                           control->Height());
+      else
+        control->SetBounds(control->Left(), control->Top() + control->Height() - FNewSize, control->Width(),
+                           FNewSize);
       break;
     }
     default: return;

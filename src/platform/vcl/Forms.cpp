@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/FormReader.h"
@@ -268,7 +269,11 @@ int TCustomForm::ShowModal() {
   FModal = true;
   FModalResult = mrNone;
   app.EnterModal();
-  try {
+  {
+    TFailGuard closeOnError([&] {
+      finish();
+      app.JournalClose(serial, mrNone, AnsiString());
+    });
     Show();
     if (dialog) {
       record.Form = this;
@@ -310,10 +315,6 @@ int TCustomForm::ShowModal() {
                                   " refused to close (OnCloseQuery or OnClose kept it open)");
       }
     }
-  } catch (...) {
-    finish();
-    app.JournalClose(serial, mrNone, AnsiString());
-    throw;
   }
   finish();
   const TModalResult result = alive ? FModalResult : mrCancel;
@@ -485,18 +486,17 @@ void TCustomForm::ChangeFocus(TWinControl* target) {
     TWinControl* parent = FocusParent(node);
     if (!IsExiting(node)) {
       FExiting.push_back(node);
-      try {
+      {
+        TScopeExit doneExiting([&] { std::erase(FExiting, node); });
+        TFailGuard keepFocus([&] {
+          if (serial == FFocusSerial) {
+            // An exit that raises keeps the focus where it was.
+            FActiveControl = oldActive;
+            FFocusedControl = oldFocused;
+          }
+        });
         node->DoExit();
-      } catch (...) {
-        std::erase(FExiting, node);
-        if (serial == FFocusSerial) {
-          // An exit that raises keeps the focus where it was.
-          FActiveControl = oldActive;
-          FFocusedControl = oldFocused;
-        }
-        throw;
       }
-      std::erase(FExiting, node);
       if (serial != FFocusSerial) return;  // a focus change in the handler won
     }
     FFocusedControl = parent;

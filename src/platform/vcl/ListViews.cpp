@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/TextMetrics.h"
 
@@ -466,8 +467,8 @@ void TListItems::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope update(*this);
     Clear();
     for (TListItem* from : other->FItems) {
       TListItem* to = Add();
@@ -478,11 +479,7 @@ void TListItems::Assign(const TPersistent* source) {
       to->SetData(from->Data());
       to->SetChecked(from->Checked());
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 AnsiString TListItems::Data() const {
@@ -570,25 +567,20 @@ private:
 void TListItems::SetData(const AnsiString& value) {
   // Read everything first: a malformed form leaves the items alone.
   std::vector<TItemDataReader::TRecord> records = TItemDataReader(value).ReadAll();
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope update(*this);
     Clear();
     for (TItemDataReader::TRecord& record : records) {
       TListItem* item = Add();
       item->SetCaption(record.Texts[0]);
       if (record.Texts.size() > 1) {
-        item->SubItems()->BeginUpdate();
+        TUpdateScope subItemsUpdate(item->SubItems());
         for (size_t i = 1; i < record.Texts.size(); ++i) item->SubItems()->Add(record.Texts[i]);
-        item->SubItems()->EndUpdate();
       }
       item->SetImageIndex(record.ImageIndex);
       item->SetStateIndex(record.StateIndex);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 // ---- The in-place editor ----

@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/TextMetrics.h"
 
@@ -460,15 +461,9 @@ void TCustomEdit::SetUserText(const AnsiString& text, int caret) {
     MoveCaret(caret, false);
     return;
   }
-  FUserEditing = true;
   FUserCaret = caret;
-  try {
-    TWinControl::SetText(cased);
-  } catch (...) {
-    FUserEditing = false;
-    throw;
-  }
-  FUserEditing = false;
+  TFlagScope userEditing(FUserEditing);
+  TWinControl::SetText(cased);
 }
 
 void TCustomEdit::ReplaceRange(int start, int length, const AnsiString& bytes) {
@@ -887,15 +882,9 @@ void TControlItems::Put(int index, const AnsiString& s) {
   // A sorted list finds the new text its own place.
   CheckIndex(index);
   void* object = GetObject(index);
-  BeginUpdate();
-  try {
-    Delete(index);
-    AddObject(s, object);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope update(*this);
+  Delete(index);
+  AddObject(s, object);
 }
 
 void TControlItems::Delete(int index) {

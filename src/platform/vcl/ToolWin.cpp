@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/rtl/FlagScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -331,8 +332,8 @@ int TToolBar::EffectiveButtonHeight() const {
 
 void TToolBar::ArrangeButtons() {
   if (FArranging || IsLoading(this) || ComponentState().Contains(csDestroying)) return;
-  FArranging = true;
-  try {
+  {
+    TFlagScope arranging(FArranging);
     const int buttonWidth = EffectiveButtonWidth();
     const int buttonHeight = EffectiveButtonHeight();
     int x = FIndent;
@@ -355,9 +356,5 @@ void TToolBar::ArrangeButtons() {
       wrapNext = button->Wrap();
     }
     if (AutoSize()) SetHeight(FButtons.empty() ? buttonHeight : y + buttonHeight);
-  } catch (...) {
-    FArranging = false;
-    throw;
   }
-  FArranging = false;
 }
