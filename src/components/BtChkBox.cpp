@@ -13,10 +13,6 @@ const char* const kDefaultNames[] = {"UNCHECKED", "CHECKED", "GRAYED"};
 // Gap between the image and the caption.
 constexpr int kCaptionSpacing = 4;
 
-AnsiString Describe(const TComponent* c) {
-  return c->Name().empty() ? AnsiString(c->ClassName()) : c->Name();
-}
-
 }  // namespace
 
 TBitCheckBox::TBitCheckBox(TComponent* owner) : TCustomControl(owner) {

@@ -9,11 +9,6 @@
 
 namespace {
 
-AnsiString Describe(const TComponent* component) {
-  if (component->Name().empty()) return "a " + component->ClassName();
-  return component->Name() + " (" + component->ClassName() + ")";
-}
-
 // Layout and margin checks shared by the bit button and the speed button.
 void CheckLayout(const TComponent* button, TButtonLayout value) {
   if (static_cast<int>(value) < blGlyphLeft || static_cast<int>(value) > blGlyphBottom)

@@ -19,13 +19,6 @@ namespace {
   throw EListError(AnsiString(what) + " index out of bounds (" + IntToStr(index) + ")");
 }
 
-bool IsDestroying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
-
-AnsiString Describe(const TComponent* c) {
-  if (c == nullptr) return "nil";
-  return c->Name().empty() ? c->ClassName() : c->Name() + " (" + c->ClassName() + ")";
-}
 
 // The form the control is on when that form is shown and may move the focus.
 TCustomForm* FocusForm(const TControl* control) {
@@ -185,7 +178,7 @@ void TCustomTabControl::Notification(TComponent* component, TOperation operation
   TWinControl::Notification(component, operation);
   if (operation == opRemove && component == FImages) {
     FImages = nullptr;
-    if (!IsDestroying(this)) TabsChanged();
+    if (!IsDestroying()) TabsChanged();
   }
 }
 
@@ -379,7 +372,7 @@ int TTabSheet::PageIndex() const {
 void TTabSheet::SetPageIndex(int value) {
   if (FPageControl == nullptr) {
     // Read from a resource before the sheet is placed: nothing to order.
-    if (IsLoading(this) || ComponentState().Contains(csReading)) return;
+    if (IsLoading() || ComponentState().Contains(csReading)) return;
     throw EInvalidOperation(Describe(this) + ": PageIndex needs a page control");
   }
   FPageControl->MovePage(this, value);
@@ -414,7 +407,7 @@ void TTabSheet::TextChanged() {
 
 void TTabSheet::VisibleChanged() {
   TWinControl::VisibleChanged();
-  if (IsDestroying(this)) return;
+  if (IsDestroying()) return;
   if (Visible()) {
     if (FOnShow) FOnShow(this);
   } else {
@@ -495,7 +488,7 @@ void TPageControl::SetActivePage(TTabSheet* page) {
 bool TPageControl::ChangeActivePage(TTabSheet* page) {
   if (page == FActivePage) return false;
   TTabSheet* const old = FActivePage;
-  if (old != nullptr && !IsDestroying(this)) {
+  if (old != nullptr && !IsDestroying()) {
     // The focus leaves the old page for the page control first; an exit
     // handler that keeps it inside the old page keeps the page.
     if (TCustomForm* form = FocusForm(this); form != nullptr && old->ContainsControl(form->ActiveControl())) {
@@ -622,7 +615,7 @@ void TPageControl::InsertPage(TTabSheet* page) {
 void TPageControl::RemovePage(TTabSheet* page) {
   auto it = std::find(FPages.begin(), FPages.end(), page);
   if (it == FPages.end()) return;
-  if (page == FActivePage && !IsDestroying(this)) {
+  if (page == FActivePage && !IsDestroying()) {
     // The next page takes over, as a change by code.
     TTabSheet* next = FindNextPage(page, true, !ComponentState().Contains(csDesigning));
     if (next == page) next = nullptr;
@@ -639,7 +632,7 @@ void TPageControl::RemovePage(TTabSheet* page) {
   if (page == FActivePage) FActivePage = nullptr;
   FPages.erase(std::find(FPages.begin(), FPages.end(), page));
   page->FPageControl = nullptr;
-  if (!IsDestroying(this)) TabsChanged();
+  if (!IsDestroying()) TabsChanged();
 }
 
 void TPageControl::MovePage(TTabSheet* page, int index) {
@@ -1294,7 +1287,7 @@ void TCustomTreeView::NodeDeleting(TTreeNode* node) {
   }
   // The selection goes with its node, without events.
   if (node == FSelected) FSelected = nullptr;
-  if (!IsDestroying(this)) Delete(node);
+  if (!IsDestroying()) Delete(node);
 }
 
 void TCustomTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -1721,7 +1714,7 @@ void TAnimate::SetAutoSize(bool value) {
 }
 
 void TAnimate::Reopen() {
-  if (IsLoading(this)) return;
+  if (IsLoading()) return;
   const bool wasOpen = FOpen, wasActive = FActive;
   CloseClip();
   if (!HasSource() || !wasOpen) return;
@@ -1747,7 +1740,7 @@ void TAnimate::SetFileName(const AnsiString& value) {
 
 void TAnimate::SetOpen(bool value) {
   if (value == FOpen) return;
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     // Opened in Loaded, once the source has been read.
     FPendingOpen = value;
     return;
@@ -1759,7 +1752,7 @@ void TAnimate::SetOpen(bool value) {
 }
 
 void TAnimate::SetActive(bool value) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     FPendingActive = value;
     return;
   }

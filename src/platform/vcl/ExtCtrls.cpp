@@ -15,19 +15,12 @@
 
 namespace {
 
-AnsiString Describe(const TComponent* component) {
-  if (component->Name().empty()) return "a " + component->ClassName();
-  return component->Name() + " (" + component->ClassName() + ")";
-}
-
 template <class E>
 void CheckEnum(const TComponent* component, E value, E last, const char* typeName) {
   if (static_cast<int>(value) < 0 || static_cast<int>(value) > static_cast<int>(last))
     throw EConvertError(Describe(component) + ": " + std::to_string(static_cast<int>(value)) + " is not a " +
                         typeName + " value");
 }
-
-bool IsLoading(const TComponent* component) { return component->ComponentState().Contains(csLoading); }
 
 }  // namespace
 
@@ -87,7 +80,7 @@ void TCustomPanel::SetBorderStyle(TFormBorderStyle value) {
   // are relative to the window, as a real window edge change does not.
   const TRect oldClient = ClientRect();
   FBorderStyle = value;
-  if (!IsLoading(this)) SizeChanged(oldClient);
+  if (!IsLoading()) SizeChanged(oldClient);
   FrameChanged();
 }
 
@@ -168,7 +161,7 @@ void TCustomRadioGroup::SetColumns(int value) {
 }
 
 void TCustomRadioGroup::SetItemIndex(int value) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     // The items usually come after the index in a resource: Loaded checks it.
     FItemIndex = value;
     return;
@@ -191,7 +184,7 @@ TRadioButton* TCustomRadioGroup::Buttons(int index) const {
 TRadioButton* TCustomRadioGroup::CreateButton() { return NewObject<TRadioButton>(this); }
 
 void TCustomRadioGroup::ItemsChanged() {
-  if (IsLoading(this) || ComponentState().Contains(csDestroying)) return;
+  if (IsLoading() || ComponentState().Contains(csDestroying)) return;
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   UpdateButtons();
 }
@@ -246,7 +239,7 @@ void TCustomRadioGroup::ButtonClick(TObject* sender) {
 }
 
 void TCustomRadioGroup::ArrangeButtons() {
-  if (FButtons.empty() || IsLoading(this)) return;
+  if (FButtons.empty() || IsLoading()) return;
   const int count = static_cast<int>(FButtons.size());
   const int perColumn = (count + FColumns - 1) / FColumns;
   const int captionHeight = CaptionHeight();

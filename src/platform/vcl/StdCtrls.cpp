@@ -20,14 +20,6 @@
 
 namespace {
 
-AnsiString Describe(const TComponent* c) {
-  AnsiString text = c->ClassName();
-  if (!c->Name().empty()) text += " " + c->Name();
-  return text;
-}
-
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
-
 template <class E>
 void CheckEnum(const TComponent* c, const char* prop, E value, E last) {
   if (static_cast<int>(value) < 0 || static_cast<int>(value) > static_cast<int>(last))
@@ -282,7 +274,7 @@ std::vector<AnsiString> TCustomLabel::DisplayLines() const {
 }
 
 void TCustomLabel::AdjustBounds() {
-  if (!AutoSize() || IsLoading(this) || ComponentState().Contains(csDestroying)) return;
+  if (!AutoSize() || IsLoading() || ComponentState().Contains(csDestroying)) return;
   int width = 0;
   int height = 0;
   for (const AnsiString& line : DisplayLines()) {
@@ -941,7 +933,7 @@ void TCustomListBox::SetItems(TStrings* items) {
 void TCustomListBox::Clear() { FItems->Clear(); }
 
 void TCustomListBox::SetItemIndex(int index) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     // Items may come later in the resource.
     FLoadedItemIndex = index;
     return;
@@ -1422,7 +1414,7 @@ int TCustomComboBox::FindExact(const AnsiString& text) const {
 }
 
 void TCustomComboBox::SetItemIndex(int index) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     FLoadedItemIndex = index;
     return;
   }
@@ -1433,7 +1425,7 @@ void TCustomComboBox::SetItemIndex(int index) {
 }
 
 void TCustomComboBox::SetText(const AnsiString& text) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     ShowText(text);
     return;
   }
@@ -1467,7 +1459,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
     FDroppedDown = false;
     CloseUp();
   }
-  if (!IsEditable() && !IsLoading(this)) ShowText(FItemIndex >= 0 ? FItems->Get(FItemIndex) : AnsiString());
+  if (!IsEditable() && !IsLoading()) ShowText(FItemIndex >= 0 ? FItems->Get(FItemIndex) : AnsiString());
   Invalidate();
 }
 
@@ -1750,7 +1742,7 @@ void TCustomComboBox::ItemsCleared() {
   // Emptying the list empties the text too, as the original did: whoever
   // refills it restores the selection.
   FItemIndex = -1;
-  if (!IsLoading(this)) ShowText(AnsiString());
+  if (!IsLoading()) ShowText(AnsiString());
   Invalidate();
 }
 

@@ -22,12 +22,6 @@ private:
   TTabSet& FOwner;
 };
 
-namespace {
-
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
-
-}  // namespace
-
 TTabSet::TTabSet(TComponent* owner) : TCustomControl(owner), FTabs(std::make_unique<TTabList>(*this)) {
   SetBounds(0, 0, 185, 21);
 }
@@ -88,7 +82,7 @@ void TTabSet::SetTabs(TStrings* tabs) {
 }
 
 void TTabSet::TabsChanged() {
-  if (IsLoading(this)) return;
+  if (IsLoading()) return;
   const int count = FTabs->Count();
   if (FTabIndex >= count) FTabIndex = count - 1;
   if (FFirstIndex > std::max(count - 1, 0)) FFirstIndex = std::max(count - 1, 0);
@@ -96,7 +90,7 @@ void TTabSet::TabsChanged() {
 }
 
 void TTabSet::SetTabIndex(int value) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     FTabIndex = value;  // checked in Loaded
     return;
   }

@@ -10,7 +10,6 @@
 #include "platform/vcl/TextMetrics.h"
 
 namespace {
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 bool IsSpacer(TToolButtonStyle style) { return style == tbsSeparator || style == tbsDivider; }
 }  // namespace
 
@@ -92,7 +91,7 @@ void TToolButton::SetStyle(TToolButtonStyle value) {
   if (value == FStyle) return;
   const bool wasSpacer = IsSpacer(FStyle);
   FStyle = value;
-  if (IsSpacer(value) && !wasSpacer && !IsLoading(this)) SetWidth(kSeparatorWidth);
+  if (IsSpacer(value) && !wasSpacer && !IsLoading()) SetWidth(kSeparatorWidth);
   Rearrange();
 }
 
@@ -271,7 +270,7 @@ void TToolBar::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
   if (operation == opRemove && component != nullptr && component == FImages) {
     FImages = nullptr;
-    if (!ComponentState().Contains(csDestroying)) ArrangeButtons();
+    if (!IsDestroying()) ArrangeButtons();
   }
 }
 
@@ -294,7 +293,7 @@ void TToolBar::ControlChange(TControl* control, bool inserting) {
   auto it = std::find(FButtons.begin(), FButtons.end(), button);
   if (inserting && it == FButtons.end()) FButtons.push_back(button);
   if (!inserting && it != FButtons.end()) FButtons.erase(it);
-  if (!ComponentState().Contains(csDestroying)) ArrangeButtons();
+  if (!IsDestroying()) ArrangeButtons();
 }
 
 void TToolBar::SizeChanged(const TRect& oldClientRect) {
@@ -331,7 +330,7 @@ int TToolBar::EffectiveButtonHeight() const {
 }
 
 void TToolBar::ArrangeButtons() {
-  if (FArranging || IsLoading(this) || ComponentState().Contains(csDestroying)) return;
+  if (FArranging || IsLoading() || IsDestroying()) return;
   {
     TFlagScope arranging(FArranging);
     const int buttonWidth = EffectiveButtonWidth();
