@@ -199,7 +199,7 @@ const TClass& TSelectPanel::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     using T = TSelectPanel;
     TClassBuilder<T> b;
-    TControl::PublishInherited<T>(b, {"OnKeyDown", "OnKeyUp", "OnKeyPress"});
+    TControl::PublishInherited<T>(b, published::OnKeyDown, published::OnKeyUp, published::OnKeyPress);
     // Style before UserChoice before UseVertical: the reader applies them
     // in the order the form stores them, and the writer keeps this order.
     b.Property("Style", &T::Style, &T::SetStyle)

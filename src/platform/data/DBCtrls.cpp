@@ -175,26 +175,28 @@ void TDBEdit::DoExit() {
 const TClass& TDBEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TDBEdit> b;
-    TControl::PublishInherited<TDBEdit>(b, {"Anchors"});
+    TControl::PublishInherited<TDBEdit>(b, published::Anchors);
     b.Property("AutoSelect", &TDBEdit::AutoSelect, &TDBEdit::SetAutoSelect).Default(true);
     b.Property("CharCase", &TDBEdit::CharCase, &TDBEdit::SetCharCase).Default(ecNormal);
-    TControl::PublishInherited<TDBEdit>(b, {"Color"});
+    TControl::PublishInherited<TDBEdit>(b, published::Color);
     b.Property("DataField", &TDBEdit::DataField, &TDBEdit::SetDataField);
     b.Property("DataSource", &TDBEdit::DataSource, &TDBEdit::SetDataSource);
-    TControl::PublishInherited<TDBEdit>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TDBEdit>(b, published::Enabled, published::Font);
     b.Property("ImeName", &TDBEdit::ImeName, &TDBEdit::SetImeName, ImeNameTypeInfo());
     b.Property("MaxLength", &TDBEdit::DeclaredMaxLength, &TDBEdit::SetMaxLength).Default(0);
-    TControl::PublishInherited<TDBEdit>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TDBEdit>(b, {"ParentFont", "ParentShowHint"});
+    TControl::PublishInherited<TDBEdit>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TDBEdit>(b, published::ParentFont, published::ParentShowHint);
     b.Property("PasswordChar", &TDBEdit::PasswordChar, &TDBEdit::SetPasswordChar).Default(char(0));
-    TControl::PublishInherited<TDBEdit>(b, {"PopupMenu"});
+    TControl::PublishInherited<TDBEdit>(b, published::PopupMenu);
     b.Property("ReadOnly", &TDBEdit::ReadOnly, &TDBEdit::SetReadOnly).Default(false);
-    TControl::PublishInherited<TDBEdit>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TDBEdit>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TDBEdit>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TDBEdit>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TDBEdit>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TDBEdit>(b, published::Text, published::Visible);
     b.Property("OnChange", &TDBEdit::OnChange, &TDBEdit::SetOnChange);
-    TControl::PublishInherited<TDBEdit>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown",
-                                            "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TDBEdit>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                        published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                        published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                        published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();

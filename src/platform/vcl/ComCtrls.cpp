@@ -316,8 +316,9 @@ const TClass& TTabSheet::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TTabSheet> b;
     TControl::PublishInherited<TTabSheet>(
-        b, {"Caption", "Enabled", "Font", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
-            "OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+        b, published::Caption, published::Enabled, published::Font, published::ParentFont, published::ParentShowHint,
+        published::PopupMenu, published::ShowHint, published::OnEnter, published::OnExit, published::OnMouseDown,
+        published::OnMouseMove, published::OnMouseUp, published::OnResize);
     b.Property("Highlighted", &TTabSheet::Highlighted, &TTabSheet::SetHighlighted)
         .Default(false)
         .Property("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)
@@ -423,7 +424,8 @@ const TClass& TPageControl::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TPageControl> b;
     b.Property("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
-    TControl::PublishInherited<TPageControl>(b, {"Align", "Anchors", "Enabled", "Font"});
+    TControl::PublishInherited<TPageControl>(b, published::Align, published::Anchors, published::Enabled,
+                                             published::Font);
     b.Property("HotTrack", &TPageControl::HotTrack, &TPageControl::SetHotTrack)
         .Default(false)
         .Property("Images", &TPageControl::Images, &TPageControl::SetImages)
@@ -431,26 +433,26 @@ const TClass& TPageControl::StaticClass() {
         .Default(false)
         .Property("OwnerDraw", &TPageControl::OwnerDraw, &TPageControl::SetOwnerDraw)
         .Default(false);
-    TControl::PublishInherited<TPageControl>(b, {"ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TPageControl>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu);
     b.Property("RaggedRight", &TPageControl::RaggedRight, &TPageControl::SetRaggedRight)
         .Default(false)
         .Property("ScrollOpposite", &TPageControl::ScrollOpposite, &TPageControl::SetScrollOpposite)
         .Default(false);
-    TControl::PublishInherited<TPageControl>(b, {"ShowHint"});
+    TControl::PublishInherited<TPageControl>(b, published::ShowHint);
     b.Property("Style", &TPageControl::Style, &TPageControl::SetStyle)
         .Default(tsTabs)
         .Property("TabHeight", &TPageControl::TabHeight, &TPageControl::SetTabHeight)
         .Default(0);
-    TControl::PublishInherited<TPageControl>(b, {"TabOrder"});
+    TControl::PublishInherited<TPageControl>(b, published::TabOrder);
     b.Property("TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition).Default(tpTop);
-    TControl::PublishInherited<TPageControl>(b, {"TabStop"}).Default(true);
+    TControl::PublishInherited<TPageControl>(b, published::TabStop).Default(true);
     b.Property("TabWidth", &TPageControl::TabWidth, &TPageControl::SetTabWidth).Default(0);
-    TControl::PublishInherited<TPageControl>(b, {"Visible"});
+    TControl::PublishInherited<TPageControl>(b, published::Visible);
     b.Property("OnChange", &TPageControl::OnChange, &TPageControl::SetOnChange)
         .Property("OnChanging", &TPageControl::OnChanging, &TPageControl::SetOnChanging)
         .Property("OnDrawTab", &TPageControl::OnDrawTab, &TPageControl::SetOnDrawTab);
-    TControl::PublishInherited<TPageControl>(
-        b, {"OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<TPageControl>(b, published::OnEnter, published::OnExit, published::OnMouseDown,
+                                             published::OnMouseMove, published::OnMouseUp, published::OnResize);
     b.Factory();
     return b.Build();
   }();
@@ -1071,9 +1073,9 @@ const TClass& TCustomTreeView::StaticClass() {
 const TClass& TTreeView::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TTreeView> b;
-    TControl::PublishInherited<TTreeView>(b, {"Align", "Anchors"});
+    TControl::PublishInherited<TTreeView>(b, published::Align, published::Anchors);
     b.Property("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
-    TControl::PublishInherited<TTreeView>(b, {"Color", "Enabled", "Font"});
+    TControl::PublishInherited<TTreeView>(b, published::Color, published::Enabled, published::Font);
     b.Property("HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection)
         .Default(true)
         .Property("HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack)
@@ -1082,37 +1084,37 @@ const TClass& TTreeView::StaticClass() {
         .Property("Indent", &TTreeView::Indent, &TTreeView::SetIndent)
         .Default(kDefaultIndent)
         .Property("Items", &TTreeView::Items, &TTreeView::SetItems);
-    TControl::PublishInherited<TTreeView>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TTreeView>(b, {"ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TTreeView>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TTreeView>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu);
     b.Property("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly)
         .Default(false)
         .Property("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect)
         .Default(false)
         .Property("ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons)
         .Default(true);
-    TControl::PublishInherited<TTreeView>(b, {"ShowHint"});
+    TControl::PublishInherited<TTreeView>(b, published::ShowHint);
     b.Property("ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines)
         .Default(true)
         .Property("ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot)
         .Default(true)
         .Property("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages);
-    TControl::PublishInherited<TTreeView>(b, {"TabOrder"});
-    TControl::PublishInherited<TTreeView>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TTreeView>(b, {"Visible"});
+    TControl::PublishInherited<TTreeView>(b, published::TabOrder);
+    TControl::PublishInherited<TTreeView>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TTreeView>(b, published::Visible);
     b.Property("OnChange", &TTreeView::OnChange, &TTreeView::SetOnChange)
         .Property("OnChanging", &TTreeView::OnChanging, &TTreeView::SetOnChanging);
-    TControl::PublishInherited<TTreeView>(b, {"OnClick"});
+    TControl::PublishInherited<TTreeView>(b, published::OnClick);
     b.Property("OnCollapsed", &TTreeView::OnCollapsed, &TTreeView::SetOnCollapsed)
         .Property("OnCollapsing", &TTreeView::OnCollapsing, &TTreeView::SetOnCollapsing);
-    TControl::PublishInherited<TTreeView>(b, {"OnDblClick"});
+    TControl::PublishInherited<TTreeView>(b, published::OnDblClick);
     b.Property("OnDeletion", &TTreeView::OnDeletion, &TTreeView::SetOnDeletion)
         .Property("OnEdited", &TTreeView::OnEdited, &TTreeView::SetOnEdited)
         .Property("OnEditing", &TTreeView::OnEditing, &TTreeView::SetOnEditing);
-    TControl::PublishInherited<TTreeView>(b, {"OnEnter", "OnExit"});
+    TControl::PublishInherited<TTreeView>(b, published::OnEnter, published::OnExit);
     b.Property("OnExpanded", &TTreeView::OnExpanded, &TTreeView::SetOnExpanded)
         .Property("OnExpanding", &TTreeView::OnExpanding, &TTreeView::SetOnExpanding);
-    TControl::PublishInherited<TTreeView>(
-        b, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TTreeView>(b, published::OnKeyDown, published::OnKeyPress, published::OnKeyUp,
+                                          published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1459,21 +1461,23 @@ TStatusBar::~TStatusBar() = default;
 const TClass& TStatusBar::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TStatusBar> b;
-    TControl::PublishInherited<TStatusBar>(b, {"Align"}).Default(alBottom);
-    TControl::PublishInherited<TStatusBar>(b, {"Anchors"});
+    TControl::PublishInherited<TStatusBar>(b, published::Align).Default(alBottom);
+    TControl::PublishInherited<TStatusBar>(b, published::Anchors);
     b.Property("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint).Default(false);
-    TControl::PublishInherited<TStatusBar>(b, {"Color", "Enabled", "Font"});
+    TControl::PublishInherited<TStatusBar>(b, published::Color, published::Enabled, published::Font);
     b.Property("Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
-    TControl::PublishInherited<TStatusBar>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TStatusBar>(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TStatusBar>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TStatusBar>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                           published::ShowHint);
     b.Property("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel)
         .Default(false)
         .Property("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText)
         .Property("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip)
         .Default(true);
-    TControl::PublishInherited<TStatusBar>(b, {"Visible", "OnClick", "OnDblClick"});
+    TControl::PublishInherited<TStatusBar>(b, published::Visible, published::OnClick, published::OnDblClick);
     b.Property("OnDrawPanel", &TStatusBar::OnDrawPanel, &TStatusBar::SetOnDrawPanel);
-    TControl::PublishInherited<TStatusBar>(b, {"OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<TStatusBar>(b, published::OnMouseDown, published::OnMouseMove, published::OnMouseUp,
+                                           published::OnResize);
     b.Factory();
     return b.Build();
   }();
@@ -1645,18 +1649,18 @@ const TClass& TAnimate::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TAnimate> b;
     b.Property("Active", &TAnimate::Active, &TAnimate::SetActive).Default(false);
-    TControl::PublishInherited<TAnimate>(b, {"Align", "Anchors"});
-    TControl::PublishInherited<TAnimate>(b, {"AutoSize"}).Default(true);
+    TControl::PublishInherited<TAnimate>(b, published::Align, published::Anchors);
+    TControl::PublishInherited<TAnimate>(b, published::AutoSize).Default(true);
     b.Property("Center", &TAnimate::Center, &TAnimate::SetCenter).Default(true);
-    TControl::PublishInherited<TAnimate>(b, {"Color"});
+    TControl::PublishInherited<TAnimate>(b, published::Color);
     b.Property("CommonAVI", &TAnimate::CommonAVI, &TAnimate::SetCommonAVI).Default(aviNone);
-    TControl::PublishInherited<TAnimate>(b, {"Enabled"});
+    TControl::PublishInherited<TAnimate>(b, published::Enabled);
     b.Property("FileName", &TAnimate::FileName, &TAnimate::SetFileName)
         .Property("Open", &TAnimate::Open, &TAnimate::SetOpen)
         .Default(false);
-    TControl::PublishInherited<TAnimate>(b, {"ParentColor", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TAnimate>(b, published::ParentColor, published::ParentShowHint, published::PopupMenu);
     b.Property("Repetitions", &TAnimate::Repetitions, &TAnimate::SetRepetitions).Default(0);
-    TControl::PublishInherited<TAnimate>(b, {"ShowHint"});
+    TControl::PublishInherited<TAnimate>(b, published::ShowHint);
     b.Property("StartFrame", &TAnimate::StartFrame, &TAnimate::SetStartFrame)
         .Default(1)
         .Property("StopFrame", &TAnimate::StopFrame, &TAnimate::SetStopFrame)
@@ -1665,7 +1669,7 @@ const TClass& TAnimate::StaticClass() {
         .Default(false)
         .Property("Transparent", &TAnimate::Transparent, &TAnimate::SetTransparent)
         .Default(true);
-    TControl::PublishInherited<TAnimate>(b, {"Visible"});
+    TControl::PublishInherited<TAnimate>(b, published::Visible);
     b.Property("OnClose", &TAnimate::OnClose, &TAnimate::SetOnClose)
         .Property("OnOpen", &TAnimate::OnOpen, &TAnimate::SetOnOpen)
         .Property("OnStart", &TAnimate::OnStart, &TAnimate::SetOnStart)

@@ -63,11 +63,6 @@ bool SameIdentifier(std::string_view a, std::string_view b) {
   return true;
 }
 
-void RaiseUnknownInherited(const char* className, std::string_view name) {
-  throw EInvalidOperation(AnsiString(className) + ": no inherited control property named '" +
-                          AnsiString(name) + "' to publish");
-}
-
 }  // namespace kulr_detail
 
 TWinControl* GetParentFormControl(const TControl* control) {

@@ -510,9 +510,9 @@ const TClass& TCustomPanel::StaticClass() {
 const TClass& TPanel::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TPanel> b;
-    TControl::PublishInherited<TPanel>(b, {"Align"});
+    TControl::PublishInherited<TPanel>(b, published::Align);
     b.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
-    TControl::PublishInherited<TPanel>(b, {"Anchors"});
+    TControl::PublishInherited<TPanel>(b, published::Anchors);
     b.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner)
         .Default(bvNone)
         .Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter)
@@ -523,11 +523,13 @@ const TClass& TPanel::StaticClass() {
         .Default(0)
         .Property("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle, BorderStyleTypeInfo())
         .Default(bsNone);
-    TControl::PublishInherited<TPanel>(b, {"Caption", "Color", "Enabled", "Font"});
-    TControl::PublishInherited<TPanel>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TPanel>(
-        b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible", "OnClick",
-            "OnDblClick", "OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<TPanel>(b, published::Caption, published::Color, published::Enabled, published::Font);
+    TControl::PublishInherited<TPanel>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TPanel>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                       published::ShowHint, published::TabOrder, published::TabStop, published::Visible,
+                                       published::OnClick, published::OnDblClick, published::OnEnter, published::OnExit,
+                                       published::OnMouseDown, published::OnMouseMove, published::OnMouseUp,
+                                       published::OnResize);
     b.Factory();
     return b.Build();
   }();
@@ -542,16 +544,18 @@ const TClass& TCustomRadioGroup::StaticClass() {
 const TClass& TRadioGroup::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TRadioGroup> b;
-    TControl::PublishInherited<TRadioGroup>(b, {"Align", "Anchors", "Caption", "Color"});
+    TControl::PublishInherited<TRadioGroup>(b, published::Align, published::Anchors, published::Caption,
+                                            published::Color);
     b.Property("Columns", &TRadioGroup::Columns, &TRadioGroup::SetColumns).Default(1);
-    TControl::PublishInherited<TRadioGroup>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TRadioGroup>(b, published::Enabled, published::Font);
     // ItemIndex before Items, as resources write them; Loaded joins them.
     b.Property("ItemIndex", &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex)
         .Default(-1)
         .Property("Items", &TRadioGroup::Items, &TRadioGroup::SetItems);
-    TControl::PublishInherited<TRadioGroup>(
-        b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
-            "Visible", "OnClick", "OnEnter", "OnExit"});
+    TControl::PublishInherited<TRadioGroup>(b, published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                            published::PopupMenu, published::ShowHint, published::TabOrder,
+                                            published::TabStop, published::Visible, published::OnClick,
+                                            published::OnEnter, published::OnExit);
     b.Factory();
     return b.Build();
   }();
@@ -561,13 +565,13 @@ const TClass& TRadioGroup::StaticClass() {
 const TClass& TSplitter::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TSplitter> b;
-    TControl::PublishInherited<TSplitter>(b, {"Align"}).Default(alLeft);
+    TControl::PublishInherited<TSplitter>(b, published::Align).Default(alLeft);
     b.Property("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
-    TControl::PublishInherited<TSplitter>(b, {"Color"});
+    TControl::PublishInherited<TSplitter>(b, published::Color);
     b.Property("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
-    TControl::PublishInherited<TSplitter>(b, {"ParentColor"});
+    TControl::PublishInherited<TSplitter>(b, published::ParentColor);
     b.Property("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
-    TControl::PublishInherited<TSplitter>(b, {"Visible"});
+    TControl::PublishInherited<TSplitter>(b, published::Visible);
     b.Property("OnMoved", &TSplitter::OnMoved, &TSplitter::SetOnMoved).Factory();
     return b.Build();
   }();

@@ -27,11 +27,12 @@ const TClass& TCustomForm::StaticClass() {
 const TClass& TForm::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TForm> b;
-    TControl::PublishInherited<TForm>(b, {"Caption", "Color", "Font", "ClientWidth", "ClientHeight",
-                                          "Enabled", "ShowHint", "PopupMenu", "OnClick",
-                                          "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove",
-                                          "OnResize", "OnKeyDown", "OnKeyUp", "OnKeyPress"});
-    TControl::PublishInherited<TForm>(b, {"Visible"}).Default(false);
+    TControl::PublishInherited<TForm>(
+        b, published::Caption, published::Color, published::Font, published::ClientWidth, published::ClientHeight,
+        published::Enabled, published::ShowHint, published::PopupMenu, published::OnClick, published::OnDblClick,
+        published::OnMouseDown, published::OnMouseUp, published::OnMouseMove, published::OnResize, published::OnKeyDown,
+        published::OnKeyUp, published::OnKeyPress);
+    TControl::PublishInherited<TForm>(b, published::Visible).Default(false);
     b.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
         .Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})

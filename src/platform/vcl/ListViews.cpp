@@ -105,10 +105,11 @@ const TClass& TListView::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     using T = TListView;
     TClassBuilder<T> b;
-    TControl::PublishInherited<T>(b, {"Align", "Anchors", "Color", "Enabled", "Font", "ParentFont",
-                                      "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "Visible"});
-    TControl::PublishInherited<T>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<T>(b, {"TabStop"}).Default(true);
+    TControl::PublishInherited<T>(b, published::Align, published::Anchors, published::Color, published::Enabled,
+                                  published::Font, published::ParentFont, published::ParentShowHint,
+                                  published::PopupMenu, published::ShowHint, published::TabOrder, published::Visible);
+    TControl::PublishInherited<T>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<T>(b, published::TabStop).Default(true);
     b.Property("Checkboxes", &T::Checkboxes, &T::SetCheckboxes)
         .Default(false)
         .Property("Columns", &T::Columns, &T::SetColumns)
@@ -136,17 +137,18 @@ const TClass& TListView::StaticClass() {
         .Default(vsIcon)
         .Property("OnChange", &T::OnChange, &T::SetOnChange)
         .Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
-    TControl::PublishInherited<T>(b, {"OnClick"});
+    TControl::PublishInherited<T>(b, published::OnClick);
     b.Property("OnColumnClick", &T::OnColumnClick, &T::SetOnColumnClick)
         .Property("OnCompare", &T::OnCompare, &T::SetOnCompare);
-    TControl::PublishInherited<T>(b, {"OnDblClick"});
+    TControl::PublishInherited<T>(b, published::OnDblClick);
     b.Property("OnDeletion", &T::OnDeletion, &T::SetOnDeletion)
         .Property("OnEdited", &T::OnEdited, &T::SetOnEdited)
         .Property("OnEditing", &T::OnEditing, &T::SetOnEditing);
-    TControl::PublishInherited<T>(b, {"OnEnter", "OnExit"});
+    TControl::PublishInherited<T>(b, published::OnEnter, published::OnExit);
     b.Property("OnInsert", &T::OnInsert, &T::SetOnInsert);
-    TControl::PublishInherited<T>(
-        b, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<T>(b, published::OnKeyDown, published::OnKeyPress, published::OnKeyUp,
+                                  published::OnMouseDown, published::OnMouseMove, published::OnMouseUp,
+                                  published::OnResize);
     b.Property("OnSelectItem", &T::OnSelectItem, &T::SetOnSelectItem).Factory();
     return b.Build();
   }();

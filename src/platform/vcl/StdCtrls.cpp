@@ -1763,21 +1763,23 @@ const TClass& TCustomLabel::StaticClass() {
 const TClass& TLabel::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TLabel> b;
-    TControl::PublishInherited<TLabel>(b, {"Align"});
+    TControl::PublishInherited<TLabel>(b, published::Align);
     b.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
-    TControl::PublishInherited<TLabel>(b, {"Anchors"});
-    TControl::PublishInherited<TLabel>(b, {"AutoSize"}).Default(true);
-    TControl::PublishInherited<TLabel>(b, {"Caption", "Color", "Enabled"});
+    TControl::PublishInherited<TLabel>(b, published::Anchors);
+    TControl::PublishInherited<TLabel>(b, published::AutoSize).Default(true);
+    TControl::PublishInherited<TLabel>(b, published::Caption, published::Color, published::Enabled);
     b.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
-    TControl::PublishInherited<TLabel>(b, {"Font"});
+    TControl::PublishInherited<TLabel>(b, published::Font);
     b.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
-    TControl::PublishInherited<TLabel>(b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TLabel>(b, published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                       published::PopupMenu);
     b.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
-    TControl::PublishInherited<TLabel>(b, {"ShowHint"});
+    TControl::PublishInherited<TLabel>(b, published::ShowHint);
     b.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
-    TControl::PublishInherited<TLabel>(b, {"Visible"});
+    TControl::PublishInherited<TLabel>(b, published::Visible);
     b.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
-    TControl::PublishInherited<TLabel>(b, {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TLabel>(b, published::OnClick, published::OnDblClick, published::OnMouseDown,
+                                       published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1792,23 +1794,25 @@ const TClass& TCustomEdit::StaticClass() {
 const TClass& TEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TEdit> b;
-    TControl::PublishInherited<TEdit>(b, {"Anchors"});
+    TControl::PublishInherited<TEdit>(b, published::Anchors);
     b.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
     b.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
-    TControl::PublishInherited<TEdit>(b, {"Color", "Enabled", "Font"});
+    TControl::PublishInherited<TEdit>(b, published::Color, published::Enabled, published::Font);
     b.Property("ImeName", &TEdit::ImeName, &TEdit::SetImeName, ImeNameTypeInfo());
     b.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
-    TControl::PublishInherited<TEdit>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TEdit>(b, {"ParentFont", "ParentShowHint"});
+    TControl::PublishInherited<TEdit>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TEdit>(b, published::ParentFont, published::ParentShowHint);
     b.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(char(0));
-    TControl::PublishInherited<TEdit>(b, {"PopupMenu"});
+    TControl::PublishInherited<TEdit>(b, published::PopupMenu);
     b.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
-    TControl::PublishInherited<TEdit>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TEdit>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TEdit>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TEdit>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TEdit>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TEdit>(b, published::Text, published::Visible);
     b.Property("OnChange", &TEdit::OnChange, &TEdit::SetOnChange);
-    TControl::PublishInherited<TEdit>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                          "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TEdit>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                      published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                      published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                      published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1823,23 +1827,26 @@ const TClass& TCustomMemo::StaticClass() {
 const TClass& TMemo::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TMemo> b;
-    TControl::PublishInherited<TMemo>(b, {"Align", "Anchors", "Color", "Enabled", "Font"});
+    TControl::PublishInherited<TMemo>(b, published::Align, published::Anchors, published::Color, published::Enabled,
+                                      published::Font);
     b.Property("ImeName", &TMemo::ImeName, &TMemo::SetImeName, ImeNameTypeInfo());
     b.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
     b.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
-    TControl::PublishInherited<TMemo>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TMemo>(b, {"ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TMemo>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TMemo>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu);
     b.Property("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
     b.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
-    TControl::PublishInherited<TMemo>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TMemo>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TMemo>(b, {"Visible"});
+    TControl::PublishInherited<TMemo>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TMemo>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TMemo>(b, published::Visible);
     b.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
     b.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
     b.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
     b.Property("OnChange", &TMemo::OnChange, &TMemo::SetOnChange);
-    TControl::PublishInherited<TMemo>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                          "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TMemo>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                      published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                      published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                      published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1855,20 +1862,23 @@ const TClass& TListBox::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TListBox> b;
     b.Property("Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
-    TControl::PublishInherited<TListBox>(b, {"Align", "Anchors", "Color", "Enabled", "Font"});
+    TControl::PublishInherited<TListBox>(b, published::Align, published::Anchors, published::Color, published::Enabled,
+                                         published::Font);
     b.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
     b.Property("Items", &TListBox::Items, &TListBox::SetItems);
     b.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
-    TControl::PublishInherited<TListBox>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TListBox>(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TListBox>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TListBox>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                         published::ShowHint);
     b.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
-    TControl::PublishInherited<TListBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TListBox>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TListBox>(b, {"Visible", "OnClick", "OnDblClick"});
+    TControl::PublishInherited<TListBox>(b, published::TabOrder);
+    TControl::PublishInherited<TListBox>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TListBox>(b, published::Visible, published::OnClick, published::OnDblClick);
     b.Property("OnDrawItem", &TListBox::OnDrawItem, &TListBox::SetOnDrawItem);
-    TControl::PublishInherited<TListBox>(b, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
+    TControl::PublishInherited<TListBox>(b, published::OnEnter, published::OnExit, published::OnKeyDown,
+                                         published::OnKeyPress, published::OnKeyUp);
     b.Property("OnMeasureItem", &TListBox::OnMeasureItem, &TListBox::SetOnMeasureItem);
-    TControl::PublishInherited<TListBox>(b, {"OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TListBox>(b, published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1884,9 +1894,11 @@ const TClass& TGroupBox::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TGroupBox> b;
     TControl::PublishInherited<TGroupBox>(
-        b, {"Align", "Anchors", "Caption", "Color", "Enabled", "Font", "ParentColor", "ParentFont", "ParentShowHint",
-            "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit",
-            "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+        b, published::Align, published::Anchors, published::Caption, published::Color, published::Enabled,
+        published::Font, published::ParentColor, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+        published::ShowHint, published::TabOrder, published::TabStop, published::Visible, published::OnClick,
+        published::OnDblClick, published::OnEnter, published::OnExit, published::OnMouseDown, published::OnMouseMove,
+        published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1909,15 +1921,18 @@ const TClass& TCheckBox::StaticClass() {
     b.Property("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment, LeftRightTypeInfo())
         .Default(taRightJustify);
     b.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
-    TControl::PublishInherited<TCheckBox>(b, {"Anchors", "Caption"});
+    TControl::PublishInherited<TCheckBox>(b, published::Anchors, published::Caption);
     b.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
-    TControl::PublishInherited<TCheckBox>(b, {"Color", "Enabled", "Font", "ParentColor", "ParentFont",
-                                              "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TCheckBox>(b, published::Color, published::Enabled, published::Font,
+                                          published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                          published::PopupMenu, published::ShowHint);
     b.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
-    TControl::PublishInherited<TCheckBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TCheckBox>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TCheckBox>(b, {"Visible", "OnClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                              "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TCheckBox>(b, published::TabOrder);
+    TControl::PublishInherited<TCheckBox>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TCheckBox>(b, published::Visible, published::OnClick, published::OnEnter,
+                                          published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                          published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                          published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1929,13 +1944,14 @@ const TClass& TRadioButton::StaticClass() {
     TClassBuilder<TRadioButton> b;
     b.Property("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment, LeftRightTypeInfo())
         .Default(taRightJustify);
-    TControl::PublishInherited<TRadioButton>(b, {"Anchors", "Caption"});
+    TControl::PublishInherited<TRadioButton>(b, published::Anchors, published::Caption);
     b.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
-    TControl::PublishInherited<TRadioButton>(b, {"Color", "Enabled", "Font", "ParentColor", "ParentFont",
-                                                 "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
-                                                 "Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit",
-                                                 "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown",
-                                                 "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TRadioButton>(
+        b, published::Color, published::Enabled, published::Font, published::ParentColor, published::ParentFont,
+        published::ParentShowHint, published::PopupMenu, published::ShowHint, published::TabOrder, published::TabStop,
+        published::Visible, published::OnClick, published::OnDblClick, published::OnEnter, published::OnExit,
+        published::OnKeyDown, published::OnKeyPress, published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+        published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1953,26 +1969,28 @@ const TClass& TComboBox::StaticClass() {
     // Style first, Items last: a resource applies them in this order, and
     // ItemIndex and Text wait for Items (Loaded).
     b.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
-    TControl::PublishInherited<TComboBox>(b, {"Anchors", "Color"});
+    TControl::PublishInherited<TComboBox>(b, published::Anchors, published::Color);
     b.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
-    TControl::PublishInherited<TComboBox>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TComboBox>(b, published::Enabled, published::Font);
     b.Property("ImeName", &TComboBox::ImeName, &TComboBox::SetImeName, ImeNameTypeInfo());
     b.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
     b.Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex).Default(-1);
     b.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
-    TControl::PublishInherited<TComboBox>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TComboBox>(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TComboBox>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TComboBox>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                          published::ShowHint);
     b.Property("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
-    TControl::PublishInherited<TComboBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TComboBox>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TComboBox>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TComboBox>(b, published::TabOrder);
+    TControl::PublishInherited<TComboBox>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TComboBox>(b, published::Text, published::Visible);
     b.Property("OnChange", &TComboBox::OnChange, &TComboBox::SetOnChange);
-    TControl::PublishInherited<TComboBox>(b, {"OnClick"});
+    TControl::PublishInherited<TComboBox>(b, published::OnClick);
     b.Property("OnCloseUp", &TComboBox::OnCloseUp, &TComboBox::SetOnCloseUp);
-    TControl::PublishInherited<TComboBox>(b, {"OnDblClick"});
+    TControl::PublishInherited<TComboBox>(b, published::OnDblClick);
     b.Property("OnDrawItem", &TComboBox::OnDrawItem, &TComboBox::SetOnDrawItem);
     b.Property("OnDropDown", &TComboBox::OnDropDown, &TComboBox::SetOnDropDown);
-    TControl::PublishInherited<TComboBox>(b, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
+    TControl::PublishInherited<TComboBox>(b, published::OnEnter, published::OnExit, published::OnKeyDown,
+                                          published::OnKeyPress, published::OnKeyUp);
     b.Property("OnMeasureItem", &TComboBox::OnMeasureItem, &TComboBox::SetOnMeasureItem);
     b.Property("OnSelect", &TComboBox::OnSelect, &TComboBox::SetOnSelect);
     b.Property("Items", &TComboBox::Items, &TComboBox::SetItems);

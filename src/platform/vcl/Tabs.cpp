@@ -31,16 +31,17 @@ TTabSet::~TTabSet() = default;
 const TClass& TTabSet::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TTabSet> b;
-    TControl::PublishInherited<TTabSet>(b, {"Align", "Anchors"});
+    TControl::PublishInherited<TTabSet>(b, published::Align, published::Anchors);
     b.Property("AutoScroll", &TTabSet::AutoScroll, &TTabSet::SetAutoScroll)
         .Default(true)
         .Property("BackgroundColor", &TTabSet::BackgroundColor, &TTabSet::SetBackgroundColor)
         .Default(clBtnFace)
         .Property("DitherBackground", &TTabSet::DitherBackground, &TTabSet::SetDitherBackground)
         .Default(true);
-    TControl::PublishInherited<TTabSet>(b, {"Enabled"});
+    TControl::PublishInherited<TTabSet>(b, published::Enabled);
     b.Property("EndMargin", &TTabSet::EndMargin, &TTabSet::SetEndMargin).Default(5);
-    TControl::PublishInherited<TTabSet>(b, {"Font", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TTabSet>(b, published::Font, published::ParentFont, published::ParentShowHint,
+                                        published::PopupMenu, published::ShowHint);
     b.Property("SoftTop", &TTabSet::SoftTop, &TTabSet::SetSoftTop)
         .Default(false)
         .Property("StartMargin", &TTabSet::StartMargin, &TTabSet::SetStartMargin)
@@ -56,11 +57,11 @@ const TClass& TTabSet::StaticClass() {
         .Default(-1)
         .Property("UnselectedColor", &TTabSet::UnselectedColor, &TTabSet::SetUnselectedColor)
         .Default(clWindow);
-    TControl::PublishInherited<TTabSet>(b, {"Visible", "OnClick"});
+    TControl::PublishInherited<TTabSet>(b, published::Visible, published::OnClick);
     b.Property("OnChange", &TTabSet::OnChange, &TTabSet::SetOnChange)
         .Property("OnDrawTab", &TTabSet::OnDrawTab, &TTabSet::SetOnDrawTab)
         .Property("OnMeasureTab", &TTabSet::OnMeasureTab, &TTabSet::SetOnMeasureTab);
-    TControl::PublishInherited<TTabSet>(b, {"OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TTabSet>(b, published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
