@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/rtl/ScopeGuard.h"
+
 namespace {
 
 // Long enough for another server object's transaction to finish; a store
@@ -29,7 +31,11 @@ TStoreDb::TStoreDb(std::string nativePath) : FPath(std::move(nativePath)) {
   }
   sqlite3_extended_result_codes(FDb, 1);
   sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-  try {
+  {
+    TFailGuard closeOnError([this] {
+      sqlite3_close(FDb);
+      FDb = nullptr;
+    });
     // A job number handed out must survive a crash: the log is written and
     // synchronised before COMMIT returns.
     // Switching a fresh file to WAL takes an exclusive lock, and SQLite
@@ -45,10 +51,6 @@ TStoreDb::TStoreDb(std::string nativePath) : FPath(std::move(nativePath)) {
       }
     }
     ExecFixed("PRAGMA synchronous=FULL");
-  } catch (...) {
-    sqlite3_close(FDb);
-    FDb = nullptr;
-    throw;
   }
 }
 

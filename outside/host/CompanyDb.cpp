@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -158,14 +159,12 @@ TCompanyDb::TCompanyDb(const std::string& path) : FPath(path) {
     FDb = nullptr;
     throw EHostError(message);
   }
-  try {
-    FCompanyId = ReadCompanyField(FDb, path, "SELECT ID FROM COMPANY");
-    FDatabaseName = ReadCompanyField(FDb, path, "SELECT DBNAME FROM COMPANY");
-  } catch (...) {
+  TFailGuard closeOnError([this] {
     sqlite3_close(FDb);
     FDb = nullptr;
-    throw;
-  }
+  });
+  FCompanyId = ReadCompanyField(FDb, path, "SELECT ID FROM COMPANY");
+  FDatabaseName = ReadCompanyField(FDb, path, "SELECT DBNAME FROM COMPANY");
 }
 
 TCompanyDb::~TCompanyDb() {
@@ -181,7 +180,8 @@ void TCompanyDb::CreateFromSeed(const std::string& path, const std::string& seed
 
   const std::string temp = path + ".seeding-" + std::to_string(::getpid());
   std::remove(temp.c_str());
-  try {
+  {
+    TFailGuard removeTemp([&temp] { std::remove(temp.c_str()); });
     TDbCloser db;
     if (sqlite3_open_v2(temp.c_str(), &db.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
@@ -214,9 +214,6 @@ void TCompanyDb::CreateFromSeed(const std::string& path, const std::string& seed
           sqlite3_step(check.Stmt) != SQLITE_ROW || sqlite3_column_int(check.Stmt, 0) != 1)
         throw EHostError(seedPath + ": the seed must create table COMPANY with exactly one row");
     }
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());

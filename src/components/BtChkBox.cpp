@@ -13,10 +13,6 @@ const char* const kDefaultNames[] = {"UNCHECKED", "CHECKED", "GRAYED"};
 // Gap between the image and the caption.
 constexpr int kCaptionSpacing = 4;
 
-AnsiString Describe(const TComponent* c) {
-  return c->Name().empty() ? AnsiString(c->ClassName()) : c->Name();
-}
-
 }  // namespace
 
 TBitCheckBox::TBitCheckBox(TComponent* owner) : TCustomControl(owner) {
@@ -35,30 +31,31 @@ const TClass& TBitCheckBox::StaticClass() {
         .Default(taRightJustify)
         .Property("AllowGrayed", &TBitCheckBox::AllowGrayed, &TBitCheckBox::SetAllowGrayed)
         .Default(false);
-    TControl::PublishInherited<TBitCheckBox>(b, {"Anchors", "Caption"});
+    TControl::PublishInherited<TBitCheckBox>(b, published::Anchors, published::Caption);
     b.Property("Checked", &TBitCheckBox::Checked, &TBitCheckBox::SetChecked).Default(false);
     // The pictures come from the library or from code, never from a form.
     b.Property("CheckedGlyph", &TBitCheckBox::CheckedGlyph, &TBitCheckBox::SetCheckedGlyph)
         .Stored(false)
         .Property("CheckedNumGlyphs", &TBitCheckBox::CheckedNumGlyphs, &TBitCheckBox::SetCheckedNumGlyphs)
         .Default(1);
-    TControl::PublishInherited<TBitCheckBox>(b, {"Color", "Enabled", "Font"});
+    TControl::PublishInherited<TBitCheckBox>(b, published::Color, published::Enabled, published::Font);
     b.Property("GrayedGlyph", &TBitCheckBox::GrayedGlyph, &TBitCheckBox::SetGrayedGlyph)
         .Stored(false)
         .Property("GrayedNumGlyphs", &TBitCheckBox::GrayedNumGlyphs, &TBitCheckBox::SetGrayedNumGlyphs)
         .Default(1);
-    TControl::PublishInherited<TBitCheckBox>(b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu",
-                                                 "ShowHint"});
+    TControl::PublishInherited<TBitCheckBox>(b, published::ParentColor, published::ParentFont,
+                                             published::ParentShowHint, published::PopupMenu, published::ShowHint);
     b.Property("State", &TBitCheckBox::State, &TBitCheckBox::SetState).Default(cbUnchecked);
-    TControl::PublishInherited<TBitCheckBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TBitCheckBox>(b, {"TabStop"}).Default(true);
+    TControl::PublishInherited<TBitCheckBox>(b, published::TabOrder);
+    TControl::PublishInherited<TBitCheckBox>(b, published::TabStop).Default(true);
     b.Property("UncheckedGlyph", &TBitCheckBox::UncheckedGlyph, &TBitCheckBox::SetUncheckedGlyph)
         .Stored(false)
         .Property("UncheckedNumGlyphs", &TBitCheckBox::UncheckedNumGlyphs, &TBitCheckBox::SetUncheckedNumGlyphs)
         .Default(1);
-    TControl::PublishInherited<TBitCheckBox>(b, {"Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit",
-                                                 "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown",
-                                                 "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TBitCheckBox>(b, published::Visible, published::OnClick, published::OnDblClick,
+                                             published::OnEnter, published::OnExit, published::OnKeyDown,
+                                             published::OnKeyPress, published::OnKeyUp, published::OnMouseDown,
+                                             published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();

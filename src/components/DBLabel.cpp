@@ -7,10 +7,6 @@
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Dialogs.h"
 
-namespace {
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
-}  // namespace
-
 TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption("挂靠标签"); }
 
 void TDBLabel::SetFocusControl(TWinControl* control) {
@@ -52,7 +48,7 @@ void TDBLabel::SetPos(TPos value) {
 }
 
 void TDBLabel::Refresh() {
-  if (IsLoading(this)) return;
+  if (IsLoading()) return;
   UpdateCaption();
   UpdatePosition();
 }

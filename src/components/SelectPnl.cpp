@@ -7,8 +7,10 @@
 #include <string>
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TextMetrics.h"
@@ -113,8 +115,8 @@ bool TPlimListView::AddRows(const std::vector<std::vector<AnsiString>>& rows) {
   for (const std::vector<AnsiString>& values : rows)
     if (values.empty()) return false;
   try {
-    BeginUpdate();
-    try {
+    {
+      TUpdateScope update(*this);
       for (const std::vector<AnsiString>& values : rows) {
         const int n = static_cast<int>(values.size());
         while (Columns()->Count() < n) {
@@ -134,11 +136,7 @@ bool TPlimListView::AddRows(const std::vector<std::vector<AnsiString>>& rows) {
       // The rows are complete only now: sort once with the whole comparison
       // (which takes the sort the update held back).
       if (SortType() != stNone) AlphaSort();
-    } catch (...) {
-      EndUpdate();
-      throw;
     }
-    EndUpdate();
     if (auto* panel = dynamic_cast<TSelectPanel*>(Owner())) panel->RemoveDuplicates();
     if (FColumnsAutoSize) AutoSizeColumns();
     return true;
@@ -201,7 +199,7 @@ const TClass& TSelectPanel::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     using T = TSelectPanel;
     TClassBuilder<T> b;
-    TControl::PublishInherited<T>(b, {"OnKeyDown", "OnKeyUp", "OnKeyPress"});
+    TControl::PublishInherited<T>(b, published::OnKeyDown, published::OnKeyUp, published::OnKeyPress);
     // Style before UserChoice before UseVertical: the reader applies them
     // in the order the form stores them, and the writer keeps this order.
     b.Property("Style", &T::Style, &T::SetStyle)
@@ -572,18 +570,14 @@ void TSelectPanel::SetStyle(TSelectStyle value) {
     if (!accept) return;
     CheckEnum(newStyle, sp_UserChoice, Name() + ".Style (from OnStyleChanging)");
   }
-  FStyleChanging = true;
   FNewStyle = newStyle;
-  try {
+  {
+    TFlagScope changing(FStyleChanging);
     DecideVisibleArea(newStyle);
     if (newStyle != FStyle && (newStyle == sp_Range || FStyle == sp_Range) && !FUseVertical && ExchangeAllowed())
       ExchangeSize();
     LayOut(newStyle);
-  } catch (...) {
-    FStyleChanging = false;
-    throw;
   }
-  FStyleChanging = false;
   if (!Designing() && FOnStyleChange) FOnStyleChange(this, FStyle, newStyle);
   FStyle = newStyle;
 }
@@ -602,15 +596,11 @@ void TSelectPanel::SetWords(TStringList& stored, TStrings* value, TLabel* label)
   std::vector<AnsiString> entries;
   if (value != nullptr)
     for (int i = 0; i < value->Count() && i < 2; ++i) entries.push_back(value->Get(i));
-  FSettingWords = true;
-  try {
+  {
+    TFlagScope setting(FSettingWords);
     stored.Clear();
     for (const AnsiString& e : entries) stored.Add(e);
-  } catch (...) {
-    FSettingWords = false;
-    throw;
   }
-  FSettingWords = false;
   if (entries.empty()) return;
   label->SetCaption(entries.size() == 1 || FStyle != sp_UserChoice ? entries[0] : entries[1]);
   Perform(WM_SIZE);
@@ -633,14 +623,10 @@ void TSelectPanel::SetHintWord(const AnsiString& value) {
 
 void TSelectPanel::SetChildHints(TStrings* value) {
   if (value == nullptr) return;
-  FSettingHints = true;
-  try {
+  {
+    TFlagScope setting(FSettingHints);
     if (value != FChildHints.get()) FChildHints->Assign(*value);
-  } catch (...) {
-    FSettingHints = false;
-    throw;
   }
-  FSettingHints = false;
   ApplyHints();
 }
 

@@ -16,16 +16,18 @@ const TClass& TZubGroupButton::StaticClass() {
 const TClass& TZubRadioGroup::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TZubRadioGroup> b;
-    TControl::PublishInherited<TZubRadioGroup>(b, {"Align", "Anchors", "Caption", "Color"});
+    TControl::PublishInherited<TZubRadioGroup>(b, published::Align, published::Anchors, published::Caption,
+                                               published::Color);
     b.Property("Columns", &TZubRadioGroup::Columns, &TZubRadioGroup::SetColumns).Default(1);
-    TControl::PublishInherited<TZubRadioGroup>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TZubRadioGroup>(b, published::Enabled, published::Font);
     // ItemIndex before Items, as resources write them; Loaded joins them.
     b.Property("ItemIndex", &TZubRadioGroup::ItemIndex, &TZubRadioGroup::SetItemIndex)
         .Default(-1)
         .Property("Items", &TZubRadioGroup::Items, &TZubRadioGroup::SetItems);
-    TControl::PublishInherited<TZubRadioGroup>(
-        b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
-            "Visible", "OnClick", "OnEnter", "OnExit"});
+    TControl::PublishInherited<TZubRadioGroup>(b, published::ParentColor, published::ParentFont,
+                                               published::ParentShowHint, published::PopupMenu, published::ShowHint,
+                                               published::TabOrder, published::TabStop, published::Visible,
+                                               published::OnClick, published::OnEnter, published::OnExit);
     b.Factory();
     return b.Build();
   }();

@@ -1,5 +1,6 @@
 #include "components/ZubSpin.h"
 
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 
@@ -29,14 +30,10 @@ void TZubSpinEdit::Change() {
     for (int i = 1; i < caret && i < static_cast<int>(text.size()); ++i)
       if (IsStraySign(text[static_cast<size_t>(i)])) ++removedBeforeCaret;
     const bool modified = Modified();
-    FFiltering = true;
-    try {
+    {
+      TFlagScope filtering(FFiltering);
       SetText(filtered);
-    } catch (...) {
-      FFiltering = false;
-      throw;
     }
-    FFiltering = false;
     // Setting the text by code moves the caret home and clears Modified;
     // the user's edit keeps both.
     SetModified(modified);

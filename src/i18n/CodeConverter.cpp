@@ -5,6 +5,7 @@
 
 #include "env/HelmarINI.h"
 #include "lib/LibRTTI.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/VarConvert.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -359,18 +360,12 @@ int TCodeConverter::ShowMessageDialog(const AnsiString& text, TMsgDlgType dialog
   // without some room after them.
   if (FUICodePage == "936" || FSystemCodePage == "936") shown += "      ";
   TMessageForm* dialog = CreateMessageDialog(shown, dialogType, buttons);
-  try {
-    auto* form = dynamic_cast<TCustomForm*>(Owner());
-    if (form != nullptr) {
-      if (form->WindowState() == wsMinimized) form->SetWindowState(wsNormal);
-      dialog->SetCaption(form->Caption());
-    }
-    SetFontForMode(FUIConvertMode, dialog->Font());
-    int result = dialog->ShowModal();
-    Free(dialog);
-    return result;
-  } catch (...) {
-    Free(dialog);
-    throw;
+  TScopeExit freeDialog([dialog] { Free(dialog); });
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  if (form != nullptr) {
+    if (form->WindowState() == wsMinimized) form->SetWindowState(wsNormal);
+    dialog->SetCaption(form->Caption());
   }
+  SetFontForMode(FUIConvertMode, dialog->Font());
+  return dialog->ShowModal();
 }

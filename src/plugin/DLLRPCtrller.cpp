@@ -24,10 +24,6 @@ AnsiString ThisModulePath() { return GetModuleFileName(&ModuleMarker); }
 
 void ShowError(std::exception_ptr error) { Application().HandleException(error); }
 
-bool IsDestroying(const TReportFormBase* form) {
-  return form->ComponentState().Contains(csDestroying);
-}
-
 WideString ToWide(const AnsiString& text) { return CodePageToWide(CP_ACP, text); }
 
 bool DescendsFromReportForm(const TClass* aClass) {
@@ -52,7 +48,7 @@ const TClass& TDLLRPCtrller::StaticClass() {
 
 TDLLRPCtrller::~TDLLRPCtrller() {
   if (Form == nullptr) return;
-  if (IsDestroying(Form)) {
+  if (Form->IsDestroying()) {
     // The form is on its way out already and will call back: keep it from
     // calling into a controller that no longer exists.
     UnhookForm();
@@ -125,7 +121,7 @@ int32_t TDLLRPCtrller::CreateForm(const Variant& Params) {
       const std::exception_ptr error = std::current_exception();
       if (TReportFormBase* form = std::exchange(Form, nullptr); form != nullptr) {
         try {
-          if (!IsDestroying(form)) Free(form);
+          if (!form->IsDestroying()) Free(form);
         } catch (...) {
           // The form is deleted all the same; the first error is the one shown.
         }
@@ -176,7 +172,7 @@ Variant TDLLRPCtrller::ShowModal() {
 }
 
 void TDLLRPCtrller::FreeForm() {
-  if (Form == nullptr || IsDestroying(Form)) return;
+  if (Form == nullptr || Form->IsDestroying()) return;
   TReportFormBase* form = Form;
   try {
     Free(form);

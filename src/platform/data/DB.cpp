@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/NumConv.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 
@@ -451,13 +452,11 @@ void TDataSet::DoOpen() {
   }
   FRecords = std::move(records);
   FState = dsBrowse;
-  try {
+  {
+    TFailGuard closeOnError([this] { DoClose(false); });
     FieldsBound();
     DoReorder(0);
     DoMoveTo(0);  // the first record in order, whichever record that is
-  } catch (...) {
-    DoClose(false);
-    throw;
   }
   DataEvent(deUpdateState);
 }
@@ -543,16 +542,12 @@ bool TDataSet::Accepts(size_t record) {
   const size_t savedCursor = FCursor;
   FOrder = {record};
   FCursor = 0;
-  bool accept = true;
-  try {
-    OnFilterRecord(this, accept);
-  } catch (...) {
+  TScopeExit restore([&] {
     FOrder = saved;
     FCursor = savedCursor;
-    throw;
-  }
-  FOrder = saved;
-  FCursor = savedCursor;
+  });
+  bool accept = true;
+  OnFilterRecord(this, accept);
   return accept;
 }
 

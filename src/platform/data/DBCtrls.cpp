@@ -1,6 +1,7 @@
 #include "platform/data/DBCtrls.h"
 
 #include "platform/rtl/FlagScope.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ClassBuilder.h"
 
 // ---- TFieldDataLink ----
@@ -160,13 +161,11 @@ void TDBEdit::DoEnter() {
 }
 
 void TDBEdit::DoExit() {
-  try {
+  {
+    // Should the record refuse the text, the focus stays here (an exit that
+    // raises keeps it) with the user's text selected for correction.
+    TFailGuard selectOnError([this] { SelectAll(); });
     FDataLink.UpdateRecord();
-  } catch (...) {
-    // The focus stays here (an exit that raises keeps it) with the user's
-    // text selected for correction.
-    SelectAll();
-    throw;
   }
   FFocused = false;
   FDataLink.Reset();
@@ -176,26 +175,28 @@ void TDBEdit::DoExit() {
 const TClass& TDBEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TDBEdit> b;
-    TControl::PublishInherited<TDBEdit>(b, {"Anchors"});
+    TControl::PublishInherited<TDBEdit>(b, published::Anchors);
     b.Property("AutoSelect", &TDBEdit::AutoSelect, &TDBEdit::SetAutoSelect).Default(true);
     b.Property("CharCase", &TDBEdit::CharCase, &TDBEdit::SetCharCase).Default(ecNormal);
-    TControl::PublishInherited<TDBEdit>(b, {"Color"});
+    TControl::PublishInherited<TDBEdit>(b, published::Color);
     b.Property("DataField", &TDBEdit::DataField, &TDBEdit::SetDataField);
     b.Property("DataSource", &TDBEdit::DataSource, &TDBEdit::SetDataSource);
-    TControl::PublishInherited<TDBEdit>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TDBEdit>(b, published::Enabled, published::Font);
     b.Property("ImeName", &TDBEdit::ImeName, &TDBEdit::SetImeName, ImeNameTypeInfo());
     b.Property("MaxLength", &TDBEdit::DeclaredMaxLength, &TDBEdit::SetMaxLength).Default(0);
-    TControl::PublishInherited<TDBEdit>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TDBEdit>(b, {"ParentFont", "ParentShowHint"});
+    TControl::PublishInherited<TDBEdit>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TDBEdit>(b, published::ParentFont, published::ParentShowHint);
     b.Property("PasswordChar", &TDBEdit::PasswordChar, &TDBEdit::SetPasswordChar).Default(char(0));
-    TControl::PublishInherited<TDBEdit>(b, {"PopupMenu"});
+    TControl::PublishInherited<TDBEdit>(b, published::PopupMenu);
     b.Property("ReadOnly", &TDBEdit::ReadOnly, &TDBEdit::SetReadOnly).Default(false);
-    TControl::PublishInherited<TDBEdit>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TDBEdit>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TDBEdit>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TDBEdit>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TDBEdit>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TDBEdit>(b, published::Text, published::Visible);
     b.Property("OnChange", &TDBEdit::OnChange, &TDBEdit::SetOnChange);
-    TControl::PublishInherited<TDBEdit>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown",
-                                            "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TDBEdit>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                        published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                        published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                        published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();

@@ -1,6 +1,6 @@
 #include "platform/rtl/StringList.h"
 
-// Sections: update scope and helpers; TStrings; TStringList.
+// Sections: helpers; TStrings; TStringList.
 
 #include <algorithm>
 #include <exception>
@@ -9,35 +9,9 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 
 namespace {
-
-// Brackets a multi-line change so that listeners hear of it once, also when
-// the change stops half-way with an exception.
-class TUpdateScope {
-public:
-  explicit TUpdateScope(TStrings& strings)
-      : FStrings(strings), FExceptions(std::uncaught_exceptions()) {
-    FStrings.BeginUpdate();
-  }
-  ~TUpdateScope() noexcept(false) {
-    if (std::uncaught_exceptions() > FExceptions) {
-      // Already unwinding: a listener's exception must not end the process.
-      try {
-        FStrings.EndUpdate();
-      } catch (...) {
-      }
-    } else {
-      FStrings.EndUpdate();
-    }
-  }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-  TStrings& FStrings;
-  int FExceptions;
-};
 
 // Lengths of the characters of s in the system code page, so that a trail
 // byte is never taken for a separator or a quote.

@@ -71,6 +71,9 @@ public:
   Variant(TDispatchRef value);        // dispatch reference (Empty when null)
   Variant(TVarArray value);           // array
   Variant(TVarNull);                  // Null
+  // A pointer would otherwise become a Boolean without a word; a caller
+  // that means "is it set?" says so.
+  Variant(const void*) = delete;
 
   Variant(const Variant& other);      // deep copy of arrays
   Variant(Variant&& other) noexcept;

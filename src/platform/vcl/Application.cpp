@@ -1,5 +1,6 @@
 #include "platform/vcl/Application.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Menus.h"
 
 #include <algorithm>
@@ -112,13 +113,8 @@ void TApplication::HandleException(const std::exception& error) {
                                             TMsgDlgButtons{mbOK});
     box->SetCaption(FTitle);
     box->SetErrorBox(true);
-    try {
-      box->ShowModal();
-    } catch (...) {
-      Free(box);
-      throw;
-    }
-    Free(box);
+    TScopeExit freeBox([box] { Free(box); });
+    box->ShowModal();
   } catch (...) {
     // A driver that rejects the error box has its failure in the journal
     // entry (no answer); nothing may leave the handler of last resort.

@@ -9,11 +9,6 @@
 
 namespace {
 
-AnsiString Describe(const TComponent* component) {
-  if (component->Name().empty()) return "a " + component->ClassName();
-  return component->Name() + " (" + component->ClassName() + ")";
-}
-
 // Layout and margin checks shared by the bit button and the speed button.
 void CheckLayout(const TComponent* button, TButtonLayout value) {
   if (static_cast<int>(value) < blGlyphLeft || static_cast<int>(value) > blGlyphBottom)
@@ -199,14 +194,14 @@ const TClass& TSpeedButton::StaticClass() {
     // button into its group before pressing it.
     b.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp)
         .Default(false);
-    TControl::PublishInherited<TSpeedButton>(b, {"Anchors"});
+    TControl::PublishInherited<TSpeedButton>(b, published::Anchors);
     b.Property("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)
         .Default(0)
         .Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown)
         .Default(false);
-    TControl::PublishInherited<TSpeedButton>(b, {"Caption", "Enabled"});
+    TControl::PublishInherited<TSpeedButton>(b, published::Caption, published::Enabled);
     b.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
-    TControl::PublishInherited<TSpeedButton>(b, {"Font"});
+    TControl::PublishInherited<TSpeedButton>(b, published::Font);
     b.Property("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph)
         .Stored(false)
         .Property("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout)
@@ -215,13 +210,14 @@ const TClass& TSpeedButton::StaticClass() {
         .Default(-1)
         .Property("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs)
         .Default(1);
-    TControl::PublishInherited<TSpeedButton>(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TSpeedButton>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                             published::ShowHint);
     b.Property("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing)
         .Default(4)
         .Property("Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent)
         .Default(true);
-    TControl::PublishInherited<TSpeedButton>(
-        b, {"Visible", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TSpeedButton>(b, published::Visible, published::OnClick, published::OnDblClick,
+                                             published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();

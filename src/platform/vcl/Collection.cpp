@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/ClassBuilder.h"
 
 // ---- Class records ----
@@ -217,19 +219,12 @@ TCollectionItem* TCollection::Add() {
 TCollectionItem* TCollection::Insert(int index) {
   // Checked first: a bad index must not leave a new item at the end.
   if (index < 0 || index > Count()) IndexError(index);
-  BeginUpdate();
   TCollectionItem* item = nullptr;
-  try {
+  {
+    TUpdateScope update(*this);
     item = Add();
     MoveItem(item, index);
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
   }
-  EndUpdate();
   return item;
 }
 
@@ -237,17 +232,8 @@ void TCollection::Delete(int index) { Free(Items(index)); }
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  BeginUpdate();
-  try {
-    while (!FItems.empty()) Free(FItems.back());
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope update(*this);
+  while (!FItems.empty()) Free(FItems.back());
 }
 
 TCollectionItem* TCollection::FindItemID(int id) const {
@@ -311,32 +297,23 @@ void TCollection::Assign(const TPersistent* source) {
       }
     }
   };
-  try {
+  {
+    TFailGuard freeAll([&] { freeCopies(0); });
     copies.reserve(other->FItems.size());
     for (const TCollectionItem* item : other->FItems) {
       copies.push_back(CreateItem());
       copies.back()->Assign(item);
     }
-  } catch (...) {
-    freeCopies(0);
-    throw;
   }
-  BeginUpdate();
+  TUpdateScope update(*this);
   size_t inserted = 0;
-  try {
-    Clear();
-    for (; inserted < copies.size(); ++inserted) InsertItem(copies[inserted]);
-  } catch (...) {
-    // InsertItem has taken the item it was given even when a handler
-    // raised; the rest are still the caller's to free.
+  // InsertItem has taken the item it was given even when a handler raised;
+  // the rest are still the caller's to free.
+  TFailGuard freeRest([&] {
     freeCopies(inserted + (inserted < copies.size() && copies[inserted]->FCollection == this ? 1 : 0));
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndUpdate();
+  });
+  Clear();
+  for (; inserted < copies.size(); ++inserted) InsertItem(copies[inserted]);
 }
 
 AnsiString TCollection::GetNamePath() const {

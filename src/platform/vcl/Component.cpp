@@ -298,3 +298,9 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 }
 
 void TComponent::SetParentComponent(TComponent*) {}
+
+AnsiString Describe(const TComponent* component) {
+  if (component == nullptr) return "nothing";
+  if (component->Name().empty()) return "a " + component->ClassName();
+  return component->Name() + " (" + component->ClassName() + ")";
+}

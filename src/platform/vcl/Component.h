@@ -98,6 +98,8 @@ class TComponent : public TPersistent {
 
   // ---- State ----
   TComponentState ComponentState() const { return FComponentState; }
+  bool IsLoading() const { return FComponentState.Contains(csLoading); }
+  bool IsDestroying() const { return FComponentState.Contains(csDestroying); }
   // Sets or clears csDesigning here and in every owned component.
   void SetDesigning(bool value, bool setChildren = true);
   // For the form reader: csReading and csAncestor, this component only.
@@ -154,6 +156,10 @@ private:
 
 // Whether name can name a component: an ASCII identifier or empty.
 bool IsValidComponentName(std::string_view name);
+
+// How messages for programmers name a component: "pnRange (TPanel)", "a
+// TPanel" when it has no name, "nothing" for null.
+AnsiString Describe(const TComponent* component);
 
 // Registers TPersistent and TComponent for the form reader.
 void RegisterCoreClasses();

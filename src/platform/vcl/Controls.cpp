@@ -5,22 +5,11 @@
 #include <string>
 
 #include "platform/rtl/FlagScope.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 
 namespace {
-
-// "pnRange (TPanel)", or "a TPanel" for an unnamed one: for messages.
-AnsiString Describe(const TComponent* component) {
-  if (component == nullptr) return "nothing";
-  if (component->Name().empty()) return "a " + component->ClassName();
-  return component->Name() + " (" + component->ClassName() + ")";
-}
-
-bool IsLoading(const TComponent* component) { return component->ComponentState().Contains(csLoading); }
-bool IsDestroying(const TComponent* component) {
-  return component->ComponentState().Contains(csDestroying);
-}
 
 // Runs every step of a teardown even when one raises, and keeps the first
 // error: stopping half-way would leave children with a dangling parent.
@@ -72,11 +61,6 @@ bool SameIdentifier(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-void RaiseUnknownInherited(const char* className, std::string_view name) {
-  throw EInvalidOperation(AnsiString(className) + ": no inherited control property named '" +
-                          AnsiString(name) + "' to publish");
 }
 
 }  // namespace kulr_detail
@@ -186,10 +170,10 @@ void TControl::SetParent(TWinControl* parent) {
     if (auto* self = dynamic_cast<TWinControl*>(this); self != nullptr && self->ContainsControl(parent))
       throw EControlError("Cannot make " + Describe(parent) + " the parent of " + Describe(this) +
                           ": it lies inside it");
-    if (IsDestroying(parent))
+    if (parent->IsDestroying())
       throw EControlError("Cannot place " + Describe(this) + " in " + Describe(parent) +
                           ": it is being destroyed");
-    if (FControlTornDown || IsDestroying(this))
+    if (FControlTornDown || IsDestroying())
       throw EControlError("Cannot place " + Describe(this) + " in " + Describe(parent) +
                           ": the control is being destroyed");
   }
@@ -225,7 +209,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   FHeight = height;
   Invalidate();
   RequestAlign();
-  if (sized && !IsLoading(this)) SizeChanged(oldClientRect);
+  if (sized && !IsLoading()) SizeChanged(oldClientRect);
 }
 
 void TControl::SizeChanged(const TRect&) { Resize(); }
@@ -265,7 +249,7 @@ void TControl::SetAlign(TAlign align) {
   // strip round: its height becomes its width.
   auto horizontalStrip = [](TAlign a) { return a == alTop || a == alBottom; };
   auto verticalStrip = [](TAlign a) { return a == alLeft || a == alRight; };
-  if (!IsLoading(this) && ((horizontalStrip(old) && verticalStrip(align)) ||
+  if (!IsLoading() && ((horizontalStrip(old) && verticalStrip(align)) ||
                            (verticalStrip(old) && horizontalStrip(align))))
     SetBounds(FLeft, FTop, FHeight, FWidth);
   RequestAlign();
@@ -628,7 +612,7 @@ void TWinControl::RemoveControl(TControl* control) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
   }
   control->FParent = nullptr;
-  if (!IsDestroying(this)) {
+  if (!IsDestroying()) {
     steps.Run([&] { ControlChange(control, false); });
     if (control->Align() != alNone && control->Visible()) steps.Run([&] { Realign(); });
   }
@@ -660,16 +644,12 @@ void TWinControl::DestroyWnd() {
 void TWinControl::DestroyHandle() {
   for (TWinControl* child : std::vector<TWinControl*>(FWinControls)) child->DestroyHandle();
   if (FHandle == 0) return;
-  try {
-    DestroyWnd();
-  } catch (...) {
-    // The window system must forget this target whatever an override did.
+  // The window system must forget this target whatever an override did.
+  TScopeExit forget([this] {
     if (FHandle != 0) DeallocateHWnd(FHandle);
     FHandle = 0;
-    throw;
-  }
-  if (FHandle != 0) DeallocateHWnd(FHandle);
-  FHandle = 0;
+  });
+  DestroyWnd();
 }
 
 // ---- TWinControl: tab order ----
@@ -823,7 +803,7 @@ void TWinControl::EnableAlign() {
 }
 
 void TWinControl::AlignControl(TControl* control) {
-  if (IsDestroying(this) || IsLoading(this) || FAligning) return;
+  if (IsDestroying() || IsLoading() || FAligning) return;
   if (FAlignLevel > 0) {
     FAlignPending = true;
     return;
@@ -934,7 +914,7 @@ void TWinControl::SizeChanged(const TRect& oldClientRect) {
 
 void TWinControl::WMSize() {
   Realign();
-  if (!IsLoading(this)) Resize();
+  if (!IsLoading()) Resize();
 }
 
 // ---- TWinControl: notifications passed to the children ----

@@ -137,6 +137,13 @@ public:
   const char* ClassName() const override { return "EControlError"; }
 };
 
+namespace kulr_detail {
+// The base of the tags that PublishInherited takes.
+struct TInheritedProp {};
+template <class P>
+concept IsInheritedProp = std::is_base_of_v<TInheritedProp, P>;
+}  // namespace kulr_detail
+
 // ---- TControl ----
 
 class TControl : public TComponent {
@@ -308,24 +315,21 @@ class TControl : public TComponent {
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
-  // Publishes inherited control properties by name in a descendant's class
-  // table, so that each concrete class publishes exactly its own set:
+  // Publishes inherited control properties in a descendant's class table,
+  // so that each concrete class publishes exactly its own set; each is
+  // named by its tag in namespace published (below):
   //
   //   TClassBuilder<TLabel> b;
-  //   TControl::PublishInherited<TLabel>(b, {"Align", "Caption", "Color", "Font",
-  //                                          "ParentFont", "OnClick"});
-  //   TControl::PublishInherited<TLabel>(b, {"AutoSize"}).Default(true);
+  //   TControl::PublishInherited<TLabel>(b, published::Align, published::Caption,
+  //                                      published::Font, published::OnClick);
+  //   TControl::PublishInherited<TLabel>(b, published::AutoSize).Default(true);
   //
-  // Each name publishes the canonical property with its usual default (a
-  // later .Default() replaces the last one's). Names: Align, Anchors,
-  // AutoSize, Caption, Text, Color, ParentColor, Font, ParentFont, Enabled,
-  // Visible, ShowHint, ParentShowHint, PopupMenu, ClientWidth, ClientHeight,
-  // OnClick, OnDblClick, OnMouseDown, OnMouseUp, OnMouseMove, OnResize; for
-  // windowed controls also TabOrder, TabStop, OnEnter, OnExit, OnKeyDown,
-  // OnKeyUp, OnKeyPress. An unknown name raises EInvalidOperation. Use it
-  // only in a .cpp that includes ClassBuilder.h.
-  template <class T, class TBuilder>
-  static TBuilder& PublishInherited(TBuilder& builder, std::initializer_list<std::string_view> names);
+  // Each tag publishes the canonical property with its usual default (a
+  // later .Default() replaces the last one's). Use it only in a .cpp that
+  // includes ClassBuilder.h.
+  template <class T, class TBuilder, class... TProps>
+    requires(kulr_detail::IsInheritedProp<TProps> && ...)
+  static TBuilder& PublishInherited(TBuilder& builder, TProps... props);
 
 protected:
   // ---- Notifications (a descendant overrides and calls the inherited) ----
@@ -615,83 +619,214 @@ TWinControl* FindControl(HWND handle);
 // Registers TControl, TWinControl, TGraphicControl and TCustomControl.
 void RegisterControlClasses();
 
-// ---- PublishInherited ----
+// ---- Inherited published properties ----
 
-namespace kulr_detail {
-bool SameIdentifier(std::string_view a, std::string_view b);
-[[noreturn]] void RaiseUnknownInherited(const char* className, std::string_view name);
-}  // namespace kulr_detail
+// One tag for each property of TControl or TWinControl that a descendant
+// may publish; the tag publishes it with its usual default. A misspelt tag
+// fails to compile, as does a windowed-only one on a plain control.
+namespace published {
 
-template <class T, class TBuilder>
-TBuilder& TControl::PublishInherited(TBuilder& b, std::initializer_list<std::string_view> names) {
-  static_assert(std::is_base_of_v<TControl, T>, "PublishInherited publishes control properties");
-  using kulr_detail::SameIdentifier;
-  for (std::string_view name : names) {
-    if (SameIdentifier(name, "Align")) {
-      b.Property("Align", &T::Align, &T::SetAlign).Default(alNone);
-    } else if (SameIdentifier(name, "Anchors")) {
-      b.Property("Anchors", &T::Anchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop});
-    } else if (SameIdentifier(name, "AutoSize")) {
-      b.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(false);
-    } else if (SameIdentifier(name, "Caption")) {
-      b.Property("Caption", &T::Caption, &T::SetCaption);
-    } else if (SameIdentifier(name, "Text")) {
-      b.Property("Text", &T::Text, &T::SetText);
-    } else if (SameIdentifier(name, "Color")) {
-      b.Property("Color", &T::Color, &T::SetColor);
-    } else if (SameIdentifier(name, "ParentColor")) {
-      b.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Default(true);
-    } else if (SameIdentifier(name, "Font")) {
-      b.Property("Font", &T::Font, &T::SetFont);
-    } else if (SameIdentifier(name, "ParentFont")) {
-      b.Property("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true);
-    } else if (SameIdentifier(name, "Enabled")) {
-      b.Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true);
-    } else if (SameIdentifier(name, "Visible")) {
-      b.Property("Visible", &T::Visible, &T::SetVisible).Default(true);
-    } else if (SameIdentifier(name, "ShowHint")) {
-      b.Property("ShowHint", &T::ShowHint, &T::SetShowHint);
-    } else if (SameIdentifier(name, "ParentShowHint")) {
-      b.Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint).Default(true);
-    } else if (SameIdentifier(name, "PopupMenu")) {
-      b.Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu);
-    } else if (SameIdentifier(name, "ClientWidth")) {
-      b.Property("ClientWidth", &T::ClientWidth, &T::SetClientWidth);
-    } else if (SameIdentifier(name, "ClientHeight")) {
-      b.Property("ClientHeight", &T::ClientHeight, &T::SetClientHeight);
-    } else if (SameIdentifier(name, "OnClick")) {
-      b.Property("OnClick", &T::OnClick, &T::SetOnClick);
-    } else if (SameIdentifier(name, "OnDblClick")) {
-      b.Property("OnDblClick", &T::OnDblClick, &T::SetOnDblClick);
-    } else if (SameIdentifier(name, "OnMouseDown")) {
-      b.Property("OnMouseDown", &T::OnMouseDown, &T::SetOnMouseDown);
-    } else if (SameIdentifier(name, "OnMouseUp")) {
-      b.Property("OnMouseUp", &T::OnMouseUp, &T::SetOnMouseUp);
-    } else if (SameIdentifier(name, "OnMouseMove")) {
-      b.Property("OnMouseMove", &T::OnMouseMove, &T::SetOnMouseMove);
-    } else if (SameIdentifier(name, "OnResize")) {
-      b.Property("OnResize", &T::OnResize, &T::SetOnResize);
-    } else if constexpr (std::is_base_of_v<TWinControl, T>) {
-      if (SameIdentifier(name, "TabOrder")) {
-        b.Property("TabOrder", &T::TabOrder, &T::SetTabOrder).Default(-1);
-      } else if (SameIdentifier(name, "TabStop")) {
-        b.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(false);
-      } else if (SameIdentifier(name, "OnEnter")) {
-        b.Property("OnEnter", &T::OnEnter, &T::SetOnEnter);
-      } else if (SameIdentifier(name, "OnExit")) {
-        b.Property("OnExit", &T::OnExit, &T::SetOnExit);
-      } else if (SameIdentifier(name, "OnKeyDown")) {
-        b.Property("OnKeyDown", &T::OnKeyDown, &T::SetOnKeyDown);
-      } else if (SameIdentifier(name, "OnKeyUp")) {
-        b.Property("OnKeyUp", &T::OnKeyUp, &T::SetOnKeyUp);
-      } else if (SameIdentifier(name, "OnKeyPress")) {
-        b.Property("OnKeyPress", &T::OnKeyPress, &T::SetOnKeyPress);
-      } else {
-        kulr_detail::RaiseUnknownInherited(T::KulrClassName, name);
-      }
-    } else {
-      kulr_detail::RaiseUnknownInherited(T::KulrClassName, name);
-    }
+struct TAlignProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Align", &T::Align, &T::SetAlign).Default(alNone); }
+};
+inline constexpr TAlignProp Align{};
+
+struct TAnchorsProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Anchors", &T::Anchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop}); }
+};
+inline constexpr TAnchorsProp Anchors{};
+
+struct TAutoSizeProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(false); }
+};
+inline constexpr TAutoSizeProp AutoSize{};
+
+struct TCaptionProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Caption", &T::Caption, &T::SetCaption); }
+};
+inline constexpr TCaptionProp Caption{};
+
+struct TTextProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Text", &T::Text, &T::SetText); }
+};
+inline constexpr TTextProp Text{};
+
+struct TColorProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Color", &T::Color, &T::SetColor); }
+};
+inline constexpr TColorProp Color{};
+
+struct TParentColorProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Default(true); }
+};
+inline constexpr TParentColorProp ParentColor{};
+
+struct TFontProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Font", &T::Font, &T::SetFont); }
+};
+inline constexpr TFontProp Font{};
+
+struct TParentFontProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true); }
+};
+inline constexpr TParentFontProp ParentFont{};
+
+struct TEnabledProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true); }
+};
+inline constexpr TEnabledProp Enabled{};
+
+struct TVisibleProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("Visible", &T::Visible, &T::SetVisible).Default(true); }
+};
+inline constexpr TVisibleProp Visible{};
+
+struct TShowHintProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("ShowHint", &T::ShowHint, &T::SetShowHint); }
+};
+inline constexpr TShowHintProp ShowHint{};
+
+struct TParentShowHintProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint).Default(true); }
+};
+inline constexpr TParentShowHintProp ParentShowHint{};
+
+struct TPopupMenuProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu); }
+};
+inline constexpr TPopupMenuProp PopupMenu{};
+
+struct TClientWidthProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("ClientWidth", &T::ClientWidth, &T::SetClientWidth); }
+};
+inline constexpr TClientWidthProp ClientWidth{};
+
+struct TClientHeightProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("ClientHeight", &T::ClientHeight, &T::SetClientHeight); }
+};
+inline constexpr TClientHeightProp ClientHeight{};
+
+struct TOnClickProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("OnClick", &T::OnClick, &T::SetOnClick); }
+};
+inline constexpr TOnClickProp OnClick{};
+
+struct TOnDblClickProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("OnDblClick", &T::OnDblClick, &T::SetOnDblClick); }
+};
+inline constexpr TOnDblClickProp OnDblClick{};
+
+struct TOnMouseDownProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("OnMouseDown", &T::OnMouseDown, &T::SetOnMouseDown); }
+};
+inline constexpr TOnMouseDownProp OnMouseDown{};
+
+struct TOnMouseUpProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("OnMouseUp", &T::OnMouseUp, &T::SetOnMouseUp); }
+};
+inline constexpr TOnMouseUpProp OnMouseUp{};
+
+struct TOnMouseMoveProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("OnMouseMove", &T::OnMouseMove, &T::SetOnMouseMove); }
+};
+inline constexpr TOnMouseMoveProp OnMouseMove{};
+
+struct TOnResizeProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) { b.Property("OnResize", &T::OnResize, &T::SetOnResize); }
+};
+inline constexpr TOnResizeProp OnResize{};
+
+struct TTabOrderProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("TabOrder", &T::TabOrder, &T::SetTabOrder).Default(-1);
   }
+};
+inline constexpr TTabOrderProp TabOrder{};
+
+struct TTabStopProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(false);
+  }
+};
+inline constexpr TTabStopProp TabStop{};
+
+struct TOnEnterProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("OnEnter", &T::OnEnter, &T::SetOnEnter);
+  }
+};
+inline constexpr TOnEnterProp OnEnter{};
+
+struct TOnExitProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("OnExit", &T::OnExit, &T::SetOnExit);
+  }
+};
+inline constexpr TOnExitProp OnExit{};
+
+struct TOnKeyDownProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("OnKeyDown", &T::OnKeyDown, &T::SetOnKeyDown);
+  }
+};
+inline constexpr TOnKeyDownProp OnKeyDown{};
+
+struct TOnKeyUpProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("OnKeyUp", &T::OnKeyUp, &T::SetOnKeyUp);
+  }
+};
+inline constexpr TOnKeyUpProp OnKeyUp{};
+
+struct TOnKeyPressProp : kulr_detail::TInheritedProp {
+  template <class T, class B>
+  static void Publish(B& b) {
+    static_assert(std::is_base_of_v<TWinControl, T>, "a property of windowed controls");
+    b.Property("OnKeyPress", &T::OnKeyPress, &T::SetOnKeyPress);
+  }
+};
+inline constexpr TOnKeyPressProp OnKeyPress{};
+
+}  // namespace published
+
+template <class T, class TBuilder, class... TProps>
+  requires(kulr_detail::IsInheritedProp<TProps> && ...)
+TBuilder& TControl::PublishInherited(TBuilder& b, TProps...) {
+  static_assert(std::is_base_of_v<TControl, T>, "PublishInherited publishes control properties");
+  (TProps::template Publish<T>(b), ...);
   return b;
 }

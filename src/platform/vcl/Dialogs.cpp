@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -142,7 +143,8 @@ TMessageForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgD
   const int cancelButton = pick({mbCancel, mbNo, mbOK});
 
   TMessageForm* form = NewObject<TMessageForm>(nullptr);
-  try {
+  {
+    TFailGuard freeOnError([form] { Free(form); });
     form->SetDlgType(type);
     form->SetCaption(MsgDlgCaption(type));
 
@@ -192,9 +194,6 @@ TMessageForm* CreateMessageDialog(const AnsiString& msg, TMsgDlgType type, TMsgD
       left += kButtonWidth + kButtonGap;
       if (b == defaultButton) form->SetActiveControl(button);
     }
-  } catch (...) {
-    Free(form);
-    throw;
   }
   return form;
 }

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/rtl/FlagScope.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/win/Timers.h"
@@ -13,19 +15,12 @@
 
 namespace {
 
-AnsiString Describe(const TComponent* component) {
-  if (component->Name().empty()) return "a " + component->ClassName();
-  return component->Name() + " (" + component->ClassName() + ")";
-}
-
 template <class E>
 void CheckEnum(const TComponent* component, E value, E last, const char* typeName) {
   if (static_cast<int>(value) < 0 || static_cast<int>(value) > static_cast<int>(last))
     throw EConvertError(Describe(component) + ": " + std::to_string(static_cast<int>(value)) + " is not a " +
                         typeName + " value");
 }
-
-bool IsLoading(const TComponent* component) { return component->ComponentState().Contains(csLoading); }
 
 }  // namespace
 
@@ -85,7 +80,7 @@ void TCustomPanel::SetBorderStyle(TFormBorderStyle value) {
   // are relative to the window, as a real window edge change does not.
   const TRect oldClient = ClientRect();
   FBorderStyle = value;
-  if (!IsLoading(this)) SizeChanged(oldClient);
+  if (!IsLoading()) SizeChanged(oldClient);
   FrameChanged();
 }
 
@@ -166,7 +161,7 @@ void TCustomRadioGroup::SetColumns(int value) {
 }
 
 void TCustomRadioGroup::SetItemIndex(int value) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     // The items usually come after the index in a resource: Loaded checks it.
     FItemIndex = value;
     return;
@@ -189,7 +184,7 @@ TRadioButton* TCustomRadioGroup::Buttons(int index) const {
 TRadioButton* TCustomRadioGroup::CreateButton() { return NewObject<TRadioButton>(this); }
 
 void TCustomRadioGroup::ItemsChanged() {
-  if (IsLoading(this) || ComponentState().Contains(csDestroying)) return;
+  if (IsLoading() || ComponentState().Contains(csDestroying)) return;
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   UpdateButtons();
 }
@@ -221,28 +216,16 @@ void TCustomRadioGroup::UpdateButtons() {
 }
 
 void TCustomRadioGroup::CheckButtons() {
-  const bool wasUpdating = FUpdating;
-  FUpdating = true;
-  try {
-    for (size_t i = 0; i < FButtons.size(); ++i) {
-      TRadioButton* button = FButtons[i];
-      const bool checked = static_cast<int>(i) == FItemIndex;
-      if (button->Checked() == checked) continue;
-      const bool clicksDisabled = button->ClicksDisabled();
-      button->SetClicksDisabled(true);
-      try {
-        button->SetChecked(checked);
-      } catch (...) {
-        button->SetClicksDisabled(clicksDisabled);
-        throw;
-      }
-      button->SetClicksDisabled(clicksDisabled);
-    }
-  } catch (...) {
-    FUpdating = wasUpdating;
-    throw;
+  TFlagScope updating(FUpdating);
+  for (size_t i = 0; i < FButtons.size(); ++i) {
+    TRadioButton* button = FButtons[i];
+    const bool checked = static_cast<int>(i) == FItemIndex;
+    if (button->Checked() == checked) continue;
+    const bool clicksDisabled = button->ClicksDisabled();
+    button->SetClicksDisabled(true);
+    TScopeExit restoreClicks([button, clicksDisabled] { button->SetClicksDisabled(clicksDisabled); });
+    button->SetChecked(checked);
   }
-  FUpdating = wasUpdating;
 }
 
 void TCustomRadioGroup::ButtonClick(TObject* sender) {
@@ -256,7 +239,7 @@ void TCustomRadioGroup::ButtonClick(TObject* sender) {
 }
 
 void TCustomRadioGroup::ArrangeButtons() {
-  if (FButtons.empty() || IsLoading(this)) return;
+  if (FButtons.empty() || IsLoading()) return;
   const int count = static_cast<int>(FButtons.size());
   const int perColumn = (count + FColumns - 1) / FColumns;
   const int captionHeight = CaptionHeight();
@@ -411,13 +394,8 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button != mbLeft || FControl == nullptr) return;
   // The size of the last move: the release point of a live drag is already
   // relative to the moved splitter.
-  try {
-    ApplyNewSize();
-  } catch (...) {
-    StopSizing();
-    throw;
-  }
-  StopSizing();
+  TScopeExit stop([this] { StopSizing(); });
+  ApplyNewSize();
 }
 
 void TSplitter::ApplyNewSize() {
@@ -431,18 +409,13 @@ void TSplitter::ApplyNewSize() {
       // The far edge stays; the near one moves towards the splitter.
       TWinControl* parent = Parent();
       parent->DisableAlign();
-      try {
-        if (Align() == alRight)
-          control->SetBounds(control->Left() + control->Width() - FNewSize, control->Top(), FNewSize,
-                             control->Height());
-        else
-          control->SetBounds(control->Left(), control->Top() + control->Height() - FNewSize, control->Width(),
-                             FNewSize);
-      } catch (...) {
-        parent->EnableAlign();
-        throw;
-      }
-      parent->EnableAlign();
+      TScopeExit enableAlign([parent] { parent->EnableAlign(); });
+      if (Align() == alRight)
+        control->SetBounds(control->Left() + control->Width() - FNewSize, control->Top(), FNewSize,
+                           control->Height());
+      else
+        control->SetBounds(control->Left(), control->Top() + control->Height() - FNewSize, control->Width(),
+                           FNewSize);
       break;
     }
     default: return;
@@ -537,9 +510,9 @@ const TClass& TCustomPanel::StaticClass() {
 const TClass& TPanel::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TPanel> b;
-    TControl::PublishInherited<TPanel>(b, {"Align"});
+    TControl::PublishInherited<TPanel>(b, published::Align);
     b.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
-    TControl::PublishInherited<TPanel>(b, {"Anchors"});
+    TControl::PublishInherited<TPanel>(b, published::Anchors);
     b.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner)
         .Default(bvNone)
         .Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter)
@@ -550,11 +523,13 @@ const TClass& TPanel::StaticClass() {
         .Default(0)
         .Property("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle, BorderStyleTypeInfo())
         .Default(bsNone);
-    TControl::PublishInherited<TPanel>(b, {"Caption", "Color", "Enabled", "Font"});
-    TControl::PublishInherited<TPanel>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TPanel>(
-        b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible", "OnClick",
-            "OnDblClick", "OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<TPanel>(b, published::Caption, published::Color, published::Enabled, published::Font);
+    TControl::PublishInherited<TPanel>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TPanel>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                       published::ShowHint, published::TabOrder, published::TabStop, published::Visible,
+                                       published::OnClick, published::OnDblClick, published::OnEnter, published::OnExit,
+                                       published::OnMouseDown, published::OnMouseMove, published::OnMouseUp,
+                                       published::OnResize);
     b.Factory();
     return b.Build();
   }();
@@ -569,16 +544,18 @@ const TClass& TCustomRadioGroup::StaticClass() {
 const TClass& TRadioGroup::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TRadioGroup> b;
-    TControl::PublishInherited<TRadioGroup>(b, {"Align", "Anchors", "Caption", "Color"});
+    TControl::PublishInherited<TRadioGroup>(b, published::Align, published::Anchors, published::Caption,
+                                            published::Color);
     b.Property("Columns", &TRadioGroup::Columns, &TRadioGroup::SetColumns).Default(1);
-    TControl::PublishInherited<TRadioGroup>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TRadioGroup>(b, published::Enabled, published::Font);
     // ItemIndex before Items, as resources write them; Loaded joins them.
     b.Property("ItemIndex", &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex)
         .Default(-1)
         .Property("Items", &TRadioGroup::Items, &TRadioGroup::SetItems);
-    TControl::PublishInherited<TRadioGroup>(
-        b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
-            "Visible", "OnClick", "OnEnter", "OnExit"});
+    TControl::PublishInherited<TRadioGroup>(b, published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                            published::PopupMenu, published::ShowHint, published::TabOrder,
+                                            published::TabStop, published::Visible, published::OnClick,
+                                            published::OnEnter, published::OnExit);
     b.Factory();
     return b.Build();
   }();
@@ -588,13 +565,13 @@ const TClass& TRadioGroup::StaticClass() {
 const TClass& TSplitter::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TSplitter> b;
-    TControl::PublishInherited<TSplitter>(b, {"Align"}).Default(alLeft);
+    TControl::PublishInherited<TSplitter>(b, published::Align).Default(alLeft);
     b.Property("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
-    TControl::PublishInherited<TSplitter>(b, {"Color"});
+    TControl::PublishInherited<TSplitter>(b, published::Color);
     b.Property("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
-    TControl::PublishInherited<TSplitter>(b, {"ParentColor"});
+    TControl::PublishInherited<TSplitter>(b, published::ParentColor);
     b.Property("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
-    TControl::PublishInherited<TSplitter>(b, {"Visible"});
+    TControl::PublishInherited<TSplitter>(b, published::Visible);
     b.Property("OnMoved", &TSplitter::OnMoved, &TSplitter::SetOnMoved).Factory();
     return b.Build();
   }();

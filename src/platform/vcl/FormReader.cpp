@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Object.h"
@@ -58,16 +60,14 @@ public:
   explicit TFormReader(TComponent* root) : FRoot(root) {}
 
   void Read(std::span<const TDfmDocument* const> docs) {
-    try {
+    {
+      TScopeExit endReading([this] {
+        for (TComponent* component : FLoaded) component->SetReading(false);
+        FRoot->SetReading(false);
+      });
       for (const TDfmDocument* doc : docs) ReadDocument(*doc);
       ResolveFixups();
-    } catch (...) {
-      for (TComponent* component : FLoaded) component->SetReading(false);
-      FRoot->SetReading(false);
-      throw;
     }
-    for (TComponent* component : FLoaded) component->SetReading(false);
-    FRoot->SetReading(false);
     // Loaded may free or create components; walk a copy.
     std::vector<TComponent*> loaded = FLoaded;
     loaded.push_back(FRoot);
@@ -427,33 +427,23 @@ private:
   void ReadCollection(TObject* instance, const TPropInfo& info, const TDfmValue& value, const AnsiString& path) {
     auto* collection = dynamic_cast<TCollection*>(GetObjectProp(instance, info));
     if (collection == nullptr) Fail(value.Pos, path, "the collection property is not assigned");
-    collection->BeginUpdate();
-    try {
-      DropFixupsOfItems(*collection);
-      collection->Clear();
-      for (size_t i = 0; i < value.CollectionItems.size(); ++i) {
-        const TDfmItem& node = value.CollectionItems[i];
-        AnsiString itemPath = path + "[" + std::to_string(i) + "]";
-        TCollectionItem* item = nullptr;
-        try {
-          item = collection->Add();
-        } catch (const Exception& e) {
-          Fail(node.Pos, itemPath, "adding a " + collection->ItemClass().ClassName() + " failed: " + e.Message());
-        }
-        FItemStack.push_back(item);
-        for (const TDfmProperty& prop : node.Properties) ApplyProperty(item, prop, itemPath);
-        FItemStack.pop_back();
-      }
-    } catch (...) {
-      FItemStack.clear();
+    TUpdateScope update(collection);
+    TFailGuard dropItemStack([this] { FItemStack.clear(); });
+    DropFixupsOfItems(*collection);
+    collection->Clear();
+    for (size_t i = 0; i < value.CollectionItems.size(); ++i) {
+      const TDfmItem& node = value.CollectionItems[i];
+      AnsiString itemPath = path + "[" + std::to_string(i) + "]";
+      TCollectionItem* item = nullptr;
       try {
-        collection->EndUpdate();
-      } catch (...) {
-        // The first error is the one worth reporting.
+        item = collection->Add();
+      } catch (const Exception& e) {
+        Fail(node.Pos, itemPath, "adding a " + collection->ItemClass().ClassName() + " failed: " + e.Message());
       }
-      throw;
+      FItemStack.push_back(item);
+      for (const TDfmProperty& prop : node.Properties) ApplyProperty(item, prop, itemPath);
+      FItemStack.pop_back();
     }
-    collection->EndUpdate();
   }
 
   // The items of collection are about to be freed: references waiting in
@@ -486,15 +476,9 @@ private:
     }
     auto* target = static_cast<TStrings*>(info.Access().GetPointer(instance));
     if (target == nullptr) Fail(value.Pos, path, "the string list property is not assigned");
-    target->BeginUpdate();
-    try {
-      target->Clear();
-      for (int i = 0; i < items.GetCount(); ++i) target->Add(items.Get(i));
-    } catch (...) {
-      target->EndUpdate();
-      throw;
-    }
-    target->EndUpdate();
+    TUpdateScope update(target);
+    target->Clear();
+    for (int i = 0; i < items.GetCount(); ++i) target->Add(items.Get(i));
   }
 
   // ---- References ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/FormReader.h"
@@ -26,11 +27,12 @@ const TClass& TCustomForm::StaticClass() {
 const TClass& TForm::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TForm> b;
-    TControl::PublishInherited<TForm>(b, {"Caption", "Color", "Font", "ClientWidth", "ClientHeight",
-                                          "Enabled", "ShowHint", "PopupMenu", "OnClick",
-                                          "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove",
-                                          "OnResize", "OnKeyDown", "OnKeyUp", "OnKeyPress"});
-    TControl::PublishInherited<TForm>(b, {"Visible"}).Default(false);
+    TControl::PublishInherited<TForm>(
+        b, published::Caption, published::Color, published::Font, published::ClientWidth, published::ClientHeight,
+        published::Enabled, published::ShowHint, published::PopupMenu, published::OnClick, published::OnDblClick,
+        published::OnMouseDown, published::OnMouseUp, published::OnMouseMove, published::OnResize, published::OnKeyDown,
+        published::OnKeyUp, published::OnKeyPress);
+    TControl::PublishInherited<TForm>(b, published::Visible).Default(false);
     b.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
         .Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})
@@ -268,7 +270,11 @@ int TCustomForm::ShowModal() {
   FModal = true;
   FModalResult = mrNone;
   app.EnterModal();
-  try {
+  {
+    TFailGuard closeOnError([&] {
+      finish();
+      app.JournalClose(serial, mrNone, AnsiString());
+    });
     Show();
     if (dialog) {
       record.Form = this;
@@ -310,10 +316,6 @@ int TCustomForm::ShowModal() {
                                   " refused to close (OnCloseQuery or OnClose kept it open)");
       }
     }
-  } catch (...) {
-    finish();
-    app.JournalClose(serial, mrNone, AnsiString());
-    throw;
   }
   finish();
   const TModalResult result = alive ? FModalResult : mrCancel;
@@ -485,18 +487,17 @@ void TCustomForm::ChangeFocus(TWinControl* target) {
     TWinControl* parent = FocusParent(node);
     if (!IsExiting(node)) {
       FExiting.push_back(node);
-      try {
+      {
+        TScopeExit doneExiting([&] { std::erase(FExiting, node); });
+        TFailGuard keepFocus([&] {
+          if (serial == FFocusSerial) {
+            // An exit that raises keeps the focus where it was.
+            FActiveControl = oldActive;
+            FFocusedControl = oldFocused;
+          }
+        });
         node->DoExit();
-      } catch (...) {
-        std::erase(FExiting, node);
-        if (serial == FFocusSerial) {
-          // An exit that raises keeps the focus where it was.
-          FActiveControl = oldActive;
-          FFocusedControl = oldFocused;
-        }
-        throw;
       }
-      std::erase(FExiting, node);
       if (serial != FFocusSerial) return;  // a focus change in the handler won
     }
     FFocusedControl = parent;

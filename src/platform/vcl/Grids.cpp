@@ -39,7 +39,7 @@ namespace {
 // What the draw grid and the string grid publish: the same set.
 template <class T>
 void PublishGrid(TClassBuilder<T>& b) {
-  TControl::PublishInherited<T>(b, {"Align", "Anchors", "Color"});
+  TControl::PublishInherited<T>(b, published::Align, published::Anchors, published::Color);
   b.Property("ColCount", &T::ColCount, &T::SetColCount)
       .Default(5)
       .Property("DefaultColWidth", &T::DefaultColWidth, &T::SetDefaultColWidth)
@@ -48,7 +48,7 @@ void PublishGrid(TClassBuilder<T>& b) {
       .Default(24)
       .Property("DefaultDrawing", &T::DefaultDrawing, &T::SetDefaultDrawing)
       .Default(true);
-  TControl::PublishInherited<T>(b, {"Enabled"});
+  TControl::PublishInherited<T>(b, published::Enabled);
   b.Property("FixedColor", &T::FixedColor, &T::SetFixedColor)
       .Default(clBtnFace)
       .Property("FixedCols", &T::FixedCols, &T::SetFixedCols)
@@ -57,22 +57,22 @@ void PublishGrid(TClassBuilder<T>& b) {
       .Default(5)
       .Property("FixedRows", &T::FixedRows, &T::SetFixedRows)
       .Default(1);
-  TControl::PublishInherited<T>(b, {"Font"});
+  TControl::PublishInherited<T>(b, published::Font);
   b.Property("GridLineWidth", &T::GridLineWidth, &T::SetGridLineWidth)
       .Default(1)
       .Property("Options", &T::Options, &T::SetOptions)
       .Default(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect});
-  TControl::PublishInherited<T>(b, {"ParentColor"}).Default(false);
-  TControl::PublishInherited<T>(b, {"ParentFont", "ParentShowHint", "PopupMenu"});
+  TControl::PublishInherited<T>(b, published::ParentColor).Default(false);
+  TControl::PublishInherited<T>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu);
   b.Property("ScrollBars", &T::ScrollBars, &T::SetScrollBars).Default(ssBoth);
-  TControl::PublishInherited<T>(b, {"ShowHint", "TabOrder"});
-  TControl::PublishInherited<T>(b, {"TabStop"}).Default(true);
-  TControl::PublishInherited<T>(b, {"Visible", "OnClick", "OnDblClick"});
+  TControl::PublishInherited<T>(b, published::ShowHint, published::TabOrder);
+  TControl::PublishInherited<T>(b, published::TabStop).Default(true);
+  TControl::PublishInherited<T>(b, published::Visible, published::OnClick, published::OnDblClick);
   b.Property("OnDrawCell", &T::OnDrawCell, &T::SetOnDrawCell);
-  TControl::PublishInherited<T>(b, {"OnEnter", "OnExit"});
+  TControl::PublishInherited<T>(b, published::OnEnter, published::OnExit);
   b.Property("OnGetEditText", &T::OnGetEditText, &T::SetOnGetEditText);
-  TControl::PublishInherited<T>(b, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove",
-                                    "OnMouseUp"});
+  TControl::PublishInherited<T>(b, published::OnKeyDown, published::OnKeyPress, published::OnKeyUp,
+                                published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
   b.Property("OnSelectCell", &T::OnSelectCell, &T::SetOnSelectCell)
       .Property("OnSetEditText", &T::OnSetEditText, &T::SetOnSetEditText)
       .Property("OnTopLeftChanged", &T::OnTopLeftChanged, &T::SetOnTopLeftChanged)

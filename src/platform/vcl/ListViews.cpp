@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/TextMetrics.h"
 
@@ -104,10 +105,11 @@ const TClass& TListView::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     using T = TListView;
     TClassBuilder<T> b;
-    TControl::PublishInherited<T>(b, {"Align", "Anchors", "Color", "Enabled", "Font", "ParentFont",
-                                      "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "Visible"});
-    TControl::PublishInherited<T>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<T>(b, {"TabStop"}).Default(true);
+    TControl::PublishInherited<T>(b, published::Align, published::Anchors, published::Color, published::Enabled,
+                                  published::Font, published::ParentFont, published::ParentShowHint,
+                                  published::PopupMenu, published::ShowHint, published::TabOrder, published::Visible);
+    TControl::PublishInherited<T>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<T>(b, published::TabStop).Default(true);
     b.Property("Checkboxes", &T::Checkboxes, &T::SetCheckboxes)
         .Default(false)
         .Property("Columns", &T::Columns, &T::SetColumns)
@@ -135,17 +137,18 @@ const TClass& TListView::StaticClass() {
         .Default(vsIcon)
         .Property("OnChange", &T::OnChange, &T::SetOnChange)
         .Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
-    TControl::PublishInherited<T>(b, {"OnClick"});
+    TControl::PublishInherited<T>(b, published::OnClick);
     b.Property("OnColumnClick", &T::OnColumnClick, &T::SetOnColumnClick)
         .Property("OnCompare", &T::OnCompare, &T::SetOnCompare);
-    TControl::PublishInherited<T>(b, {"OnDblClick"});
+    TControl::PublishInherited<T>(b, published::OnDblClick);
     b.Property("OnDeletion", &T::OnDeletion, &T::SetOnDeletion)
         .Property("OnEdited", &T::OnEdited, &T::SetOnEdited)
         .Property("OnEditing", &T::OnEditing, &T::SetOnEditing);
-    TControl::PublishInherited<T>(b, {"OnEnter", "OnExit"});
+    TControl::PublishInherited<T>(b, published::OnEnter, published::OnExit);
     b.Property("OnInsert", &T::OnInsert, &T::SetOnInsert);
-    TControl::PublishInherited<T>(
-        b, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<T>(b, published::OnKeyDown, published::OnKeyPress, published::OnKeyUp,
+                                  published::OnMouseDown, published::OnMouseMove, published::OnMouseUp,
+                                  published::OnResize);
     b.Property("OnSelectItem", &T::OnSelectItem, &T::SetOnSelectItem).Factory();
     return b.Build();
   }();
@@ -466,8 +469,8 @@ void TListItems::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope update(*this);
     Clear();
     for (TListItem* from : other->FItems) {
       TListItem* to = Add();
@@ -478,11 +481,7 @@ void TListItems::Assign(const TPersistent* source) {
       to->SetData(from->Data());
       to->SetChecked(from->Checked());
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 AnsiString TListItems::Data() const {
@@ -570,25 +569,20 @@ private:
 void TListItems::SetData(const AnsiString& value) {
   // Read everything first: a malformed form leaves the items alone.
   std::vector<TItemDataReader::TRecord> records = TItemDataReader(value).ReadAll();
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope update(*this);
     Clear();
     for (TItemDataReader::TRecord& record : records) {
       TListItem* item = Add();
       item->SetCaption(record.Texts[0]);
       if (record.Texts.size() > 1) {
-        item->SubItems()->BeginUpdate();
+        TUpdateScope subItemsUpdate(item->SubItems());
         for (size_t i = 1; i < record.Texts.size(); ++i) item->SubItems()->Add(record.Texts[i]);
-        item->SubItems()->EndUpdate();
       }
       item->SetImageIndex(record.ImageIndex);
       item->SetStateIndex(record.StateIndex);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 // ---- The in-place editor ----

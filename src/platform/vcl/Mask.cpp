@@ -170,28 +170,29 @@ const TClass& TMaskEdit::StaticClass() {
     // TEdit's set and EditMask, in the same (alphabetical) order: the mask
     // comes before the text, so a resource's text is placed into its mask.
     TClassBuilder<TMaskEdit> b;
-    TControl::PublishInherited<TMaskEdit>(b, {"Anchors"});
+    TControl::PublishInherited<TMaskEdit>(b, published::Anchors);
     b.Property("AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
     b.Property("CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
-    TControl::PublishInherited<TMaskEdit>(b, {"Color"});
+    TControl::PublishInherited<TMaskEdit>(b, published::Color);
     b.Property("EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask);
-    TControl::PublishInherited<TMaskEdit>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TMaskEdit>(b, published::Enabled, published::Font);
     b.Property("ImeName", &TMaskEdit::ImeName, &TMaskEdit::SetImeName, ImeNameTypeInfo());
     b.Property("MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength)
         .Default(0)
         .Stored(&TCustomMaskEdit::IsMaxLengthStored);
-    TControl::PublishInherited<TMaskEdit>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TMaskEdit>(b, {"ParentFont", "ParentShowHint"});
+    TControl::PublishInherited<TMaskEdit>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TMaskEdit>(b, published::ParentFont, published::ParentShowHint);
     b.Property("PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar).Default(char(0));
-    TControl::PublishInherited<TMaskEdit>(b, {"PopupMenu"});
+    TControl::PublishInherited<TMaskEdit>(b, published::PopupMenu);
     b.Property("ReadOnly", &TMaskEdit::ReadOnly, &TMaskEdit::SetReadOnly).Default(false);
-    TControl::PublishInherited<TMaskEdit>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TMaskEdit>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TMaskEdit>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TMaskEdit>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TMaskEdit>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TMaskEdit>(b, published::Text, published::Visible);
     b.Property("OnChange", &TMaskEdit::OnChange, &TMaskEdit::SetOnChange);
-    TControl::PublishInherited<TMaskEdit>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown",
-                                              "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove",
-                                              "OnMouseUp"});
+    TControl::PublishInherited<TMaskEdit>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                          published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                          published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                          published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();

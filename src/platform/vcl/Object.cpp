@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/TypInfo.h"
@@ -32,16 +33,11 @@ void TObject::RaiseInvalidCast(const char* className) const {
 
 void Free(TObject* obj) {
   if (obj == nullptr) return;
-  try {
-    obj->Destroying();
-    obj->BeforeDestruction();
-  } catch (...) {
-    // The object is torn down half-way; keeping it would leak it and leave
-    // its owner pointing at it, so it goes all the same.
-    delete obj;
-    throw;
-  }
-  delete obj;
+  // Should a hook raise, the object is torn down half-way; keeping it would
+  // leak it and leave its owner pointing at it, so it goes all the same.
+  TScopeExit deleteAnyway([obj] { delete obj; });
+  obj->Destroying();
+  obj->BeforeDestruction();
 }
 
 // ---- TClass ----
@@ -58,12 +54,8 @@ TObject* TClass::Create(TComponent* owner) const {
   if (FFactory == nullptr)
     throw EInvalidOperation("Cannot create an instance of the abstract class " + FName);
   TObject* obj = FFactory(owner);
-  try {
-    obj->AfterConstruction();
-  } catch (...) {
-    Free(obj);
-    throw;
-  }
+  TFailGuard freeOnError([obj] { Free(obj); });
+  obj->AfterConstruction();
   return obj;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Types.h"
 
 class TObject;
@@ -137,12 +138,8 @@ template <class T, class... TArgs>
 T* NewObject(TArgs&&... args) {
   static_assert(std::is_base_of_v<TObject, T>, "NewObject creates TObject descendants");
   T* obj = new T(static_cast<TArgs&&>(args)...);
-  try {
-    obj->AfterConstruction();
-  } catch (...) {
-    Free(obj);
-    throw;
-  }
+  TFailGuard freeOnError([obj] { Free(obj); });
+  obj->AfterConstruction();
   return obj;
 }
 

@@ -181,12 +181,12 @@ void TSpinEdit::DoExit() {
 const TClass& TSpinButton::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TSpinButton> b;
-    TControl::PublishInherited<TSpinButton>(b, {"Align", "Anchors", "Enabled"});
+    TControl::PublishInherited<TSpinButton>(b, published::Align, published::Anchors, published::Enabled);
     b.Property("FocusControl", &TSpinButton::FocusControl, &TSpinButton::SetFocusControl);
-    TControl::PublishInherited<TSpinButton>(
-        b, {"ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible"});
+    TControl::PublishInherited<TSpinButton>(b, published::ParentShowHint, published::PopupMenu, published::ShowHint,
+                                            published::TabOrder, published::TabStop, published::Visible);
     b.Property("OnDownClick", &TSpinButton::OnDownClick, &TSpinButton::SetOnDownClick);
-    TControl::PublishInherited<TSpinButton>(b, {"OnEnter", "OnExit"});
+    TControl::PublishInherited<TSpinButton>(b, published::OnEnter, published::OnExit);
     b.Property("OnUpClick", &TSpinButton::OnUpClick, &TSpinButton::SetOnUpClick);
     b.Factory();
     return b.Build();
@@ -197,29 +197,30 @@ const TClass& TSpinButton::StaticClass() {
 const TClass& TSpinEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TSpinEdit> b;
-    TControl::PublishInherited<TSpinEdit>(b, {"Anchors"});
+    TControl::PublishInherited<TSpinEdit>(b, published::Anchors);
     b.Property("AutoSelect", &TSpinEdit::AutoSelect, &TSpinEdit::SetAutoSelect).Default(true);
-    TControl::PublishInherited<TSpinEdit>(b, {"Color"});
+    TControl::PublishInherited<TSpinEdit>(b, published::Color);
     b.Property("EditorEnabled", &TSpinEdit::EditorEnabled, &TSpinEdit::SetEditorEnabled).Default(true);
-    TControl::PublishInherited<TSpinEdit>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TSpinEdit>(b, published::Enabled, published::Font);
     b.Property("Increment", &TSpinEdit::Increment, &TSpinEdit::SetIncrement)
         .Default(1)
         .Property("MaxLength", &TSpinEdit::MaxLength, &TSpinEdit::SetMaxLength)
         .Default(0)
         .Property("MaxValue", &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue)
         .Property("MinValue", &TSpinEdit::MinValue, &TSpinEdit::SetMinValue);
-    TControl::PublishInherited<TSpinEdit>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TSpinEdit>(b, {"ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TSpinEdit>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TSpinEdit>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu);
     b.Property("ReadOnly", &TSpinEdit::ReadOnly, &TSpinEdit::SetReadOnly).Default(false);
-    TControl::PublishInherited<TSpinEdit>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TSpinEdit>(b, {"TabStop"}).Default(true);
+    TControl::PublishInherited<TSpinEdit>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TSpinEdit>(b, published::TabStop).Default(true);
     // Value after the limits, so that a resource's value is kept within them.
     b.Property("Value", &TSpinEdit::Value, &TSpinEdit::SetValue);
-    TControl::PublishInherited<TSpinEdit>(b, {"Visible"});
+    TControl::PublishInherited<TSpinEdit>(b, published::Visible);
     b.Property("OnChange", &TSpinEdit::OnChange, &TSpinEdit::SetOnChange);
-    TControl::PublishInherited<TSpinEdit>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown",
-                                              "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove",
-                                              "OnMouseUp"});
+    TControl::PublishInherited<TSpinEdit>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                          published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                          published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                          published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();

@@ -11,10 +11,11 @@ const TClass& TButton::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TButton> b;
     TControl::PublishInherited<TButton>(
-        b, {"Anchors", "Caption", "Enabled", "Font", "ParentFont", "ParentShowHint", "PopupMenu",
-            "ShowHint", "TabOrder", "Visible", "OnClick", "OnEnter", "OnExit", "OnKeyDown",
-            "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
-    TControl::PublishInherited<TButton>(b, {"TabStop"}).Default(true);
+        b, published::Anchors, published::Caption, published::Enabled, published::Font, published::ParentFont,
+        published::ParentShowHint, published::PopupMenu, published::ShowHint, published::TabOrder, published::Visible,
+        published::OnClick, published::OnEnter, published::OnExit, published::OnKeyDown, published::OnKeyPress,
+        published::OnKeyUp, published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
+    TControl::PublishInherited<TButton>(b, published::TabStop).Default(true);
     b.Property("Cancel", &TButton::Cancel, &TButton::SetCancel)
         .Default(false)
         .Property("Default", &TButton::Default, &TButton::SetDefault)

@@ -12,20 +12,13 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/TextMetrics.h"
 
 // ---- Helpers ----
 
 namespace {
-
-AnsiString Describe(const TComponent* c) {
-  AnsiString text = c->ClassName();
-  if (!c->Name().empty()) text += " " + c->Name();
-  return text;
-}
-
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
 template <class E>
 void CheckEnum(const TComponent* c, const char* prop, E value, E last) {
@@ -281,7 +274,7 @@ std::vector<AnsiString> TCustomLabel::DisplayLines() const {
 }
 
 void TCustomLabel::AdjustBounds() {
-  if (!AutoSize() || IsLoading(this) || ComponentState().Contains(csDestroying)) return;
+  if (!AutoSize() || IsLoading() || ComponentState().Contains(csDestroying)) return;
   int width = 0;
   int height = 0;
   for (const AnsiString& line : DisplayLines()) {
@@ -460,15 +453,9 @@ void TCustomEdit::SetUserText(const AnsiString& text, int caret) {
     MoveCaret(caret, false);
     return;
   }
-  FUserEditing = true;
   FUserCaret = caret;
-  try {
-    TWinControl::SetText(cased);
-  } catch (...) {
-    FUserEditing = false;
-    throw;
-  }
-  FUserEditing = false;
+  TFlagScope userEditing(FUserEditing);
+  TWinControl::SetText(cased);
 }
 
 void TCustomEdit::ReplaceRange(int start, int length, const AnsiString& bytes) {
@@ -887,15 +874,9 @@ void TControlItems::Put(int index, const AnsiString& s) {
   // A sorted list finds the new text its own place.
   CheckIndex(index);
   void* object = GetObject(index);
-  BeginUpdate();
-  try {
-    Delete(index);
-    AddObject(s, object);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope update(*this);
+  Delete(index);
+  AddObject(s, object);
 }
 
 void TControlItems::Delete(int index) {
@@ -952,7 +933,7 @@ void TCustomListBox::SetItems(TStrings* items) {
 void TCustomListBox::Clear() { FItems->Clear(); }
 
 void TCustomListBox::SetItemIndex(int index) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     // Items may come later in the resource.
     FLoadedItemIndex = index;
     return;
@@ -1433,7 +1414,7 @@ int TCustomComboBox::FindExact(const AnsiString& text) const {
 }
 
 void TCustomComboBox::SetItemIndex(int index) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     FLoadedItemIndex = index;
     return;
   }
@@ -1444,7 +1425,7 @@ void TCustomComboBox::SetItemIndex(int index) {
 }
 
 void TCustomComboBox::SetText(const AnsiString& text) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     ShowText(text);
     return;
   }
@@ -1478,7 +1459,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
     FDroppedDown = false;
     CloseUp();
   }
-  if (!IsEditable() && !IsLoading(this)) ShowText(FItemIndex >= 0 ? FItems->Get(FItemIndex) : AnsiString());
+  if (!IsEditable() && !IsLoading()) ShowText(FItemIndex >= 0 ? FItems->Get(FItemIndex) : AnsiString());
   Invalidate();
 }
 
@@ -1761,7 +1742,7 @@ void TCustomComboBox::ItemsCleared() {
   // Emptying the list empties the text too, as the original did: whoever
   // refills it restores the selection.
   FItemIndex = -1;
-  if (!IsLoading(this)) ShowText(AnsiString());
+  if (!IsLoading()) ShowText(AnsiString());
   Invalidate();
 }
 
@@ -1782,21 +1763,23 @@ const TClass& TCustomLabel::StaticClass() {
 const TClass& TLabel::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TLabel> b;
-    TControl::PublishInherited<TLabel>(b, {"Align"});
+    TControl::PublishInherited<TLabel>(b, published::Align);
     b.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
-    TControl::PublishInherited<TLabel>(b, {"Anchors"});
-    TControl::PublishInherited<TLabel>(b, {"AutoSize"}).Default(true);
-    TControl::PublishInherited<TLabel>(b, {"Caption", "Color", "Enabled"});
+    TControl::PublishInherited<TLabel>(b, published::Anchors);
+    TControl::PublishInherited<TLabel>(b, published::AutoSize).Default(true);
+    TControl::PublishInherited<TLabel>(b, published::Caption, published::Color, published::Enabled);
     b.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
-    TControl::PublishInherited<TLabel>(b, {"Font"});
+    TControl::PublishInherited<TLabel>(b, published::Font);
     b.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
-    TControl::PublishInherited<TLabel>(b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TLabel>(b, published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                       published::PopupMenu);
     b.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
-    TControl::PublishInherited<TLabel>(b, {"ShowHint"});
+    TControl::PublishInherited<TLabel>(b, published::ShowHint);
     b.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
-    TControl::PublishInherited<TLabel>(b, {"Visible"});
+    TControl::PublishInherited<TLabel>(b, published::Visible);
     b.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
-    TControl::PublishInherited<TLabel>(b, {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TLabel>(b, published::OnClick, published::OnDblClick, published::OnMouseDown,
+                                       published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1811,23 +1794,25 @@ const TClass& TCustomEdit::StaticClass() {
 const TClass& TEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TEdit> b;
-    TControl::PublishInherited<TEdit>(b, {"Anchors"});
+    TControl::PublishInherited<TEdit>(b, published::Anchors);
     b.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
     b.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
-    TControl::PublishInherited<TEdit>(b, {"Color", "Enabled", "Font"});
+    TControl::PublishInherited<TEdit>(b, published::Color, published::Enabled, published::Font);
     b.Property("ImeName", &TEdit::ImeName, &TEdit::SetImeName, ImeNameTypeInfo());
     b.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
-    TControl::PublishInherited<TEdit>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TEdit>(b, {"ParentFont", "ParentShowHint"});
+    TControl::PublishInherited<TEdit>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TEdit>(b, published::ParentFont, published::ParentShowHint);
     b.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(char(0));
-    TControl::PublishInherited<TEdit>(b, {"PopupMenu"});
+    TControl::PublishInherited<TEdit>(b, published::PopupMenu);
     b.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
-    TControl::PublishInherited<TEdit>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TEdit>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TEdit>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TEdit>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TEdit>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TEdit>(b, published::Text, published::Visible);
     b.Property("OnChange", &TEdit::OnChange, &TEdit::SetOnChange);
-    TControl::PublishInherited<TEdit>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                          "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TEdit>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                      published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                      published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                      published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1842,23 +1827,26 @@ const TClass& TCustomMemo::StaticClass() {
 const TClass& TMemo::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TMemo> b;
-    TControl::PublishInherited<TMemo>(b, {"Align", "Anchors", "Color", "Enabled", "Font"});
+    TControl::PublishInherited<TMemo>(b, published::Align, published::Anchors, published::Color, published::Enabled,
+                                      published::Font);
     b.Property("ImeName", &TMemo::ImeName, &TMemo::SetImeName, ImeNameTypeInfo());
     b.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
     b.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
-    TControl::PublishInherited<TMemo>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TMemo>(b, {"ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TMemo>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TMemo>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu);
     b.Property("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
     b.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
-    TControl::PublishInherited<TMemo>(b, {"ShowHint", "TabOrder"});
-    TControl::PublishInherited<TMemo>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TMemo>(b, {"Visible"});
+    TControl::PublishInherited<TMemo>(b, published::ShowHint, published::TabOrder);
+    TControl::PublishInherited<TMemo>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TMemo>(b, published::Visible);
     b.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
     b.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
     b.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
     b.Property("OnChange", &TMemo::OnChange, &TMemo::SetOnChange);
-    TControl::PublishInherited<TMemo>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                          "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TMemo>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                      published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                      published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                      published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1874,20 +1862,23 @@ const TClass& TListBox::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TListBox> b;
     b.Property("Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
-    TControl::PublishInherited<TListBox>(b, {"Align", "Anchors", "Color", "Enabled", "Font"});
+    TControl::PublishInherited<TListBox>(b, published::Align, published::Anchors, published::Color, published::Enabled,
+                                         published::Font);
     b.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
     b.Property("Items", &TListBox::Items, &TListBox::SetItems);
     b.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
-    TControl::PublishInherited<TListBox>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TListBox>(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TListBox>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TListBox>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                         published::ShowHint);
     b.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
-    TControl::PublishInherited<TListBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TListBox>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TListBox>(b, {"Visible", "OnClick", "OnDblClick"});
+    TControl::PublishInherited<TListBox>(b, published::TabOrder);
+    TControl::PublishInherited<TListBox>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TListBox>(b, published::Visible, published::OnClick, published::OnDblClick);
     b.Property("OnDrawItem", &TListBox::OnDrawItem, &TListBox::SetOnDrawItem);
-    TControl::PublishInherited<TListBox>(b, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
+    TControl::PublishInherited<TListBox>(b, published::OnEnter, published::OnExit, published::OnKeyDown,
+                                         published::OnKeyPress, published::OnKeyUp);
     b.Property("OnMeasureItem", &TListBox::OnMeasureItem, &TListBox::SetOnMeasureItem);
-    TControl::PublishInherited<TListBox>(b, {"OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TListBox>(b, published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1903,9 +1894,11 @@ const TClass& TGroupBox::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TGroupBox> b;
     TControl::PublishInherited<TGroupBox>(
-        b, {"Align", "Anchors", "Caption", "Color", "Enabled", "Font", "ParentColor", "ParentFont", "ParentShowHint",
-            "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit",
-            "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+        b, published::Align, published::Anchors, published::Caption, published::Color, published::Enabled,
+        published::Font, published::ParentColor, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+        published::ShowHint, published::TabOrder, published::TabStop, published::Visible, published::OnClick,
+        published::OnDblClick, published::OnEnter, published::OnExit, published::OnMouseDown, published::OnMouseMove,
+        published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1928,15 +1921,18 @@ const TClass& TCheckBox::StaticClass() {
     b.Property("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment, LeftRightTypeInfo())
         .Default(taRightJustify);
     b.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
-    TControl::PublishInherited<TCheckBox>(b, {"Anchors", "Caption"});
+    TControl::PublishInherited<TCheckBox>(b, published::Anchors, published::Caption);
     b.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
-    TControl::PublishInherited<TCheckBox>(b, {"Color", "Enabled", "Font", "ParentColor", "ParentFont",
-                                              "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TCheckBox>(b, published::Color, published::Enabled, published::Font,
+                                          published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                          published::PopupMenu, published::ShowHint);
     b.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
-    TControl::PublishInherited<TCheckBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TCheckBox>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TCheckBox>(b, {"Visible", "OnClick", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                              "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TCheckBox>(b, published::TabOrder);
+    TControl::PublishInherited<TCheckBox>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TCheckBox>(b, published::Visible, published::OnClick, published::OnEnter,
+                                          published::OnExit, published::OnKeyDown, published::OnKeyPress,
+                                          published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+                                          published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1948,13 +1944,14 @@ const TClass& TRadioButton::StaticClass() {
     TClassBuilder<TRadioButton> b;
     b.Property("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment, LeftRightTypeInfo())
         .Default(taRightJustify);
-    TControl::PublishInherited<TRadioButton>(b, {"Anchors", "Caption"});
+    TControl::PublishInherited<TRadioButton>(b, published::Anchors, published::Caption);
     b.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
-    TControl::PublishInherited<TRadioButton>(b, {"Color", "Enabled", "Font", "ParentColor", "ParentFont",
-                                                 "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
-                                                 "Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit",
-                                                 "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown",
-                                                 "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TRadioButton>(
+        b, published::Color, published::Enabled, published::Font, published::ParentColor, published::ParentFont,
+        published::ParentShowHint, published::PopupMenu, published::ShowHint, published::TabOrder, published::TabStop,
+        published::Visible, published::OnClick, published::OnDblClick, published::OnEnter, published::OnExit,
+        published::OnKeyDown, published::OnKeyPress, published::OnKeyUp, published::OnMouseDown, published::OnMouseMove,
+        published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -1972,26 +1969,28 @@ const TClass& TComboBox::StaticClass() {
     // Style first, Items last: a resource applies them in this order, and
     // ItemIndex and Text wait for Items (Loaded).
     b.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
-    TControl::PublishInherited<TComboBox>(b, {"Anchors", "Color"});
+    TControl::PublishInherited<TComboBox>(b, published::Anchors, published::Color);
     b.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
-    TControl::PublishInherited<TComboBox>(b, {"Enabled", "Font"});
+    TControl::PublishInherited<TComboBox>(b, published::Enabled, published::Font);
     b.Property("ImeName", &TComboBox::ImeName, &TComboBox::SetImeName, ImeNameTypeInfo());
     b.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
     b.Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex).Default(-1);
     b.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
-    TControl::PublishInherited<TComboBox>(b, {"ParentColor"}).Default(false);
-    TControl::PublishInherited<TComboBox>(b, {"ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TComboBox>(b, published::ParentColor).Default(false);
+    TControl::PublishInherited<TComboBox>(b, published::ParentFont, published::ParentShowHint, published::PopupMenu,
+                                          published::ShowHint);
     b.Property("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
-    TControl::PublishInherited<TComboBox>(b, {"TabOrder"});
-    TControl::PublishInherited<TComboBox>(b, {"TabStop"}).Default(true);
-    TControl::PublishInherited<TComboBox>(b, {"Text", "Visible"});
+    TControl::PublishInherited<TComboBox>(b, published::TabOrder);
+    TControl::PublishInherited<TComboBox>(b, published::TabStop).Default(true);
+    TControl::PublishInherited<TComboBox>(b, published::Text, published::Visible);
     b.Property("OnChange", &TComboBox::OnChange, &TComboBox::SetOnChange);
-    TControl::PublishInherited<TComboBox>(b, {"OnClick"});
+    TControl::PublishInherited<TComboBox>(b, published::OnClick);
     b.Property("OnCloseUp", &TComboBox::OnCloseUp, &TComboBox::SetOnCloseUp);
-    TControl::PublishInherited<TComboBox>(b, {"OnDblClick"});
+    TControl::PublishInherited<TComboBox>(b, published::OnDblClick);
     b.Property("OnDrawItem", &TComboBox::OnDrawItem, &TComboBox::SetOnDrawItem);
     b.Property("OnDropDown", &TComboBox::OnDropDown, &TComboBox::SetOnDropDown);
-    TControl::PublishInherited<TComboBox>(b, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
+    TControl::PublishInherited<TComboBox>(b, published::OnEnter, published::OnExit, published::OnKeyDown,
+                                          published::OnKeyPress, published::OnKeyUp);
     b.Property("OnMeasureItem", &TComboBox::OnMeasureItem, &TComboBox::SetOnMeasureItem);
     b.Property("OnSelect", &TComboBox::OnSelect, &TComboBox::SetOnSelect);
     b.Property("Items", &TComboBox::Items, &TComboBox::SetItems);

@@ -22,12 +22,6 @@ private:
   TTabSet& FOwner;
 };
 
-namespace {
-
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
-
-}  // namespace
-
 TTabSet::TTabSet(TComponent* owner) : TCustomControl(owner), FTabs(std::make_unique<TTabList>(*this)) {
   SetBounds(0, 0, 185, 21);
 }
@@ -37,16 +31,17 @@ TTabSet::~TTabSet() = default;
 const TClass& TTabSet::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TTabSet> b;
-    TControl::PublishInherited<TTabSet>(b, {"Align", "Anchors"});
+    TControl::PublishInherited<TTabSet>(b, published::Align, published::Anchors);
     b.Property("AutoScroll", &TTabSet::AutoScroll, &TTabSet::SetAutoScroll)
         .Default(true)
         .Property("BackgroundColor", &TTabSet::BackgroundColor, &TTabSet::SetBackgroundColor)
         .Default(clBtnFace)
         .Property("DitherBackground", &TTabSet::DitherBackground, &TTabSet::SetDitherBackground)
         .Default(true);
-    TControl::PublishInherited<TTabSet>(b, {"Enabled"});
+    TControl::PublishInherited<TTabSet>(b, published::Enabled);
     b.Property("EndMargin", &TTabSet::EndMargin, &TTabSet::SetEndMargin).Default(5);
-    TControl::PublishInherited<TTabSet>(b, {"Font", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    TControl::PublishInherited<TTabSet>(b, published::Font, published::ParentFont, published::ParentShowHint,
+                                        published::PopupMenu, published::ShowHint);
     b.Property("SoftTop", &TTabSet::SoftTop, &TTabSet::SetSoftTop)
         .Default(false)
         .Property("StartMargin", &TTabSet::StartMargin, &TTabSet::SetStartMargin)
@@ -62,11 +57,11 @@ const TClass& TTabSet::StaticClass() {
         .Default(-1)
         .Property("UnselectedColor", &TTabSet::UnselectedColor, &TTabSet::SetUnselectedColor)
         .Default(clWindow);
-    TControl::PublishInherited<TTabSet>(b, {"Visible", "OnClick"});
+    TControl::PublishInherited<TTabSet>(b, published::Visible, published::OnClick);
     b.Property("OnChange", &TTabSet::OnChange, &TTabSet::SetOnChange)
         .Property("OnDrawTab", &TTabSet::OnDrawTab, &TTabSet::SetOnDrawTab)
         .Property("OnMeasureTab", &TTabSet::OnMeasureTab, &TTabSet::SetOnMeasureTab);
-    TControl::PublishInherited<TTabSet>(b, {"OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TTabSet>(b, published::OnMouseDown, published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -88,7 +83,7 @@ void TTabSet::SetTabs(TStrings* tabs) {
 }
 
 void TTabSet::TabsChanged() {
-  if (IsLoading(this)) return;
+  if (IsLoading()) return;
   const int count = FTabs->Count();
   if (FTabIndex >= count) FTabIndex = count - 1;
   if (FFirstIndex > std::max(count - 1, 0)) FFirstIndex = std::max(count - 1, 0);
@@ -96,7 +91,7 @@ void TTabSet::TabsChanged() {
 }
 
 void TTabSet::SetTabIndex(int value) {
-  if (IsLoading(this)) {
+  if (IsLoading()) {
     FTabIndex = value;  // checked in Loaded
     return;
   }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/rtl/FlagScope.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TextMetrics.h"
 
 namespace {
-bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 bool IsSpacer(TToolButtonStyle style) { return style == tbsSeparator || style == tbsDivider; }
 }  // namespace
 
@@ -19,20 +19,21 @@ const TClass& TToolButton::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TToolButton> b;
     b.Property("AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
-    TControl::PublishInherited<TToolButton>(b, {"Caption"});
+    TControl::PublishInherited<TToolButton>(b, published::Caption);
     b.Property("Down", &TToolButton::Down, &TToolButton::SetDown)
         .Default(false)
         .Property("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
-    TControl::PublishInherited<TToolButton>(b, {"Enabled"});
+    TControl::PublishInherited<TToolButton>(b, published::Enabled);
     b.Property("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped)
         .Default(false)
         .Property("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex)
         .Default(-1);
-    TControl::PublishInherited<TToolButton>(b, {"ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TToolButton>(b, published::ParentShowHint, published::PopupMenu);
     b.Property("Wrap", &TToolButton::Wrap, &TToolButton::SetWrap).Default(false);
-    TControl::PublishInherited<TToolButton>(b, {"ShowHint"});
+    TControl::PublishInherited<TToolButton>(b, published::ShowHint);
     b.Property("Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
-    TControl::PublishInherited<TToolButton>(b, {"Visible", "OnClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    TControl::PublishInherited<TToolButton>(b, published::Visible, published::OnClick, published::OnMouseDown,
+                                            published::OnMouseMove, published::OnMouseUp);
     b.Factory();
     return b.Build();
   }();
@@ -42,24 +43,27 @@ const TClass& TToolButton::StaticClass() {
 const TClass& TToolBar::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TToolBar> b;
-    TControl::PublishInherited<TToolBar>(b, {"Align"}).Default(alTop);
-    TControl::PublishInherited<TToolBar>(b, {"Anchors", "AutoSize"});
+    TControl::PublishInherited<TToolBar>(b, published::Align).Default(alTop);
+    TControl::PublishInherited<TToolBar>(b, published::Anchors, published::AutoSize);
     b.Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight)
         .Default(22)
         .Property("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth)
         .Default(23);
-    TControl::PublishInherited<TToolBar>(b, {"Caption", "Color", "Enabled"});
+    TControl::PublishInherited<TToolBar>(b, published::Caption, published::Color, published::Enabled);
     b.Property("Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(false);
-    TControl::PublishInherited<TToolBar>(b, {"Font"});
+    TControl::PublishInherited<TToolBar>(b, published::Font);
     b.Property("Images", &TToolBar::Images, &TToolBar::SetImages)
         .Property("Indent", &TToolBar::Indent, &TToolBar::SetIndent)
         .Default(0);
-    TControl::PublishInherited<TToolBar>(b, {"ParentColor", "ParentFont", "ParentShowHint", "PopupMenu"});
+    TControl::PublishInherited<TToolBar>(b, published::ParentColor, published::ParentFont, published::ParentShowHint,
+                                         published::PopupMenu);
     b.Property("ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(false);
-    TControl::PublishInherited<TToolBar>(b, {"ShowHint", "TabOrder", "TabStop", "Visible"});
+    TControl::PublishInherited<TToolBar>(b, published::ShowHint, published::TabOrder, published::TabStop,
+                                         published::Visible);
     b.Property("Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).Default(true);
-    TControl::PublishInherited<TToolBar>(b, {"OnClick", "OnDblClick", "OnEnter", "OnExit", "OnMouseDown",
-                                             "OnMouseMove", "OnMouseUp", "OnResize"});
+    TControl::PublishInherited<TToolBar>(b, published::OnClick, published::OnDblClick, published::OnEnter,
+                                         published::OnExit, published::OnMouseDown, published::OnMouseMove,
+                                         published::OnMouseUp, published::OnResize);
     b.Factory();
     return b.Build();
   }();
@@ -91,7 +95,7 @@ void TToolButton::SetStyle(TToolButtonStyle value) {
   if (value == FStyle) return;
   const bool wasSpacer = IsSpacer(FStyle);
   FStyle = value;
-  if (IsSpacer(value) && !wasSpacer && !IsLoading(this)) SetWidth(kSeparatorWidth);
+  if (IsSpacer(value) && !wasSpacer && !IsLoading()) SetWidth(kSeparatorWidth);
   Rearrange();
 }
 
@@ -270,7 +274,7 @@ void TToolBar::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
   if (operation == opRemove && component != nullptr && component == FImages) {
     FImages = nullptr;
-    if (!ComponentState().Contains(csDestroying)) ArrangeButtons();
+    if (!IsDestroying()) ArrangeButtons();
   }
 }
 
@@ -293,7 +297,7 @@ void TToolBar::ControlChange(TControl* control, bool inserting) {
   auto it = std::find(FButtons.begin(), FButtons.end(), button);
   if (inserting && it == FButtons.end()) FButtons.push_back(button);
   if (!inserting && it != FButtons.end()) FButtons.erase(it);
-  if (!ComponentState().Contains(csDestroying)) ArrangeButtons();
+  if (!IsDestroying()) ArrangeButtons();
 }
 
 void TToolBar::SizeChanged(const TRect& oldClientRect) {
@@ -330,9 +334,9 @@ int TToolBar::EffectiveButtonHeight() const {
 }
 
 void TToolBar::ArrangeButtons() {
-  if (FArranging || IsLoading(this) || ComponentState().Contains(csDestroying)) return;
-  FArranging = true;
-  try {
+  if (FArranging || IsLoading() || IsDestroying()) return;
+  {
+    TFlagScope arranging(FArranging);
     const int buttonWidth = EffectiveButtonWidth();
     const int buttonHeight = EffectiveButtonHeight();
     int x = FIndent;
@@ -355,9 +359,5 @@ void TToolBar::ArrangeButtons() {
       wrapNext = button->Wrap();
     }
     if (AutoSize()) SetHeight(FButtons.empty() ? buttonHeight : y + buttonHeight);
-  } catch (...) {
-    FArranging = false;
-    throw;
   }
-  FArranging = false;
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/win/Paths.h"
 
 namespace {
@@ -35,18 +36,6 @@ bool NeedsQuotes(std::string_view value) {
   return blank(value.front()) || blank(value.back()) ||
          (value.size() >= 2 && value.front() == '"' && value.back() == '"');
 }
-
-// One change notice for a whole fill, also when an Add raises.
-class TUpdateScope {
-public:
-  explicit TUpdateScope(TStrings& strings) : FStrings(strings) { FStrings.BeginUpdate(); }
-  ~TUpdateScope() { FStrings.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-  TStrings& FStrings;
-};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 
 namespace {
 
@@ -282,13 +283,7 @@ std::vector<AnsiString> TRegistry::GetValueNames() const {
 
 void TRegistry::GetValueNames(TStrings& strings) const {
   const std::vector<AnsiString> names = GetValueNames();
-  strings.BeginUpdate();
-  try {
-    strings.Clear();
-    for (const AnsiString& name : names) strings.Add(name);
-  } catch (...) {
-    strings.EndUpdate();
-    throw;
-  }
-  strings.EndUpdate();
+  TUpdateScope update(strings);
+  strings.Clear();
+  for (const AnsiString& name : names) strings.Add(name);
 }

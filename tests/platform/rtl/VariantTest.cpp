@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
@@ -340,6 +341,12 @@ TEST(VariantTest, ConstructorTypeDecidesVarType) {
   }
   EXPECT_EQ(*Variant(static_cast<const char*>(nullptr)).GetIf<AnsiString>(), "");
 }
+
+// A pointer that is no text would otherwise turn into a Boolean unnoticed.
+static_assert(!std::is_constructible_v<Variant, const void*>);
+static_assert(!std::is_constructible_v<Variant, int*>);
+static_assert(!std::is_convertible_v<const TVarArray*, Variant>);
+static_assert(std::is_constructible_v<Variant, char*>);
 
 TEST(VariantTest, VarTypeAsTextNamesTypes) {
   struct {

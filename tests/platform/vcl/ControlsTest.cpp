@@ -130,8 +130,9 @@ const TClass& TStandInForm::StaticClass() {
 const TClass& TPublishingEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TPublishingEdit> b;
-    TControl::PublishInherited<TPublishingEdit>(b, {"Text", "Color", "Font", "ParentFont", "OnClick", "OnExit"});
-    TControl::PublishInherited<TPublishingEdit>(b, {"TabStop"}).Default(true);
+    TControl::PublishInherited<TPublishingEdit>(b, published::Text, published::Color, published::Font,
+                                                published::ParentFont, published::OnClick, published::OnExit);
+    TControl::PublishInherited<TPublishingEdit>(b, published::TabStop).Default(true);
     return b.Build();
   }();
   return record;
@@ -789,7 +790,7 @@ TEST_F(ControlsTest, PopupMenuClearedWhenFreed) {
 // TControl publishes only its bounds, cursor and hint; a descendant
 // publishes the inherited ones it names, with their defaults, and they work
 // by name.
-TEST_F(ControlsTest, DescendantsPublishInheritedPropertiesByName) {
+TEST_F(ControlsTest, DescendantsPublishInheritedPropertiesByTag) {
   EXPECT_TRUE(IsPublishedProp(TControl::StaticClass(), "Left"));
   EXPECT_TRUE(IsPublishedProp(TControl::StaticClass(), "Hint"));
   for (const char* hidden : {"Caption", "Text", "Color", "Font", "OnClick", "TabOrder"}) {
@@ -813,11 +814,16 @@ TEST_F(ControlsTest, DescendantsPublishInheritedPropertiesByName) {
   TPublishingEdit e(nullptr);
   SetPropValue(&e, "Text", Variant(AnsiString("abc")));
   EXPECT_EQ(e.Text(), "abc");
-
-  // Class records live for the process, so the scratch builder does too.
-  static TClassBuilder<TPublishingEdit> scratch("TPublishingEditScratch");
-  ExpectThrowWith<EInvalidOperation>(
-      [&] { TControl::PublishInherited<TPublishingEdit>(scratch, {"Nonsense"}); }, "'Nonsense'");
 }
+
+// Inherited properties are named by tag: anything else, a property name
+// given as text included, does not compile.
+template <class... TArgs>
+concept CanPublishInherited = requires(TClassBuilder<TPublishingEdit>& b, TArgs... args) {
+  TControl::PublishInherited<TPublishingEdit>(b, args...);
+};
+static_assert(CanPublishInherited<published::TTextProp, published::TTabStopProp>);
+static_assert(!CanPublishInherited<const char*>);
+static_assert(!CanPublishInherited<published::TTextProp, std::string_view>);
 
 }  // namespace
