@@ -653,7 +653,8 @@ void TSelectPanel::ApplyHints() {
 
 void TSelectPanel::SetUserChoice(bool value) {
   if (FStyle != sp_UserChoice) return;
-  if (value == FUserChoice && chkUserChoice->Checked() == value) return;
+  // Also for the value it already has: the layout is redone and OnTypeClick
+  // raised, as for a click.
   chkUserChoice->SetChecked(value);
   ApplyToggle();
 }

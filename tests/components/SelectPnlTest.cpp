@@ -211,8 +211,9 @@ TEST_F(SelectPnlTest, StyleChangeExchangesTheSizeAndShowsTheOtherArea) {
 }
 
 // Guards against the check box and the field disagreeing on a new panel
-// (the form would read a range while the list is shown), and against a
-// toggle raising OnTypeClick twice or not switching the area.
+// (the form would read a range while the list is shown), against a toggle
+// raising OnTypeClick twice or not switching the area, and against setting
+// the value it already has skipping the steps.
 TEST_F(SelectPnlTest, UserChoiceStartsOnTheRangeAndEachToggleSwitchesOnce) {
   Panel->SetOnTypeClick(Notify([this](TObject* s) {
     Log.push_back("type " + NameOf(dynamic_cast<TComponent*>(s)) + (Panel->UserChoice() ? " range" : " list"));
@@ -246,8 +247,11 @@ TEST_F(SelectPnlTest, UserChoiceStartsOnTheRangeAndEachToggleSwitchesOnce) {
   Panel->SetUserChoice(true);
   EXPECT_TRUE(Panel->chkUserChoice->Checked());
   EXPECT_TRUE(Panel->pnRange->Visible());
-  Panel->SetUserChoice(true);  // no change: no event
-  EXPECT_EQ(Log, (TEventLog{"type sp01 list", "type sp01 range"}));
+  // The same value again still runs the steps and raises the event.
+  Panel->pnRange->SetVisible(false);
+  Panel->SetUserChoice(true);
+  EXPECT_TRUE(Panel->pnRange->Visible());
+  EXPECT_EQ(Log, (TEventLog{"type sp01 list", "type sp01 range", "type sp01 range"}));
 }
 
 // Guards against UserChoice (or a click on the hidden check box) acting
