@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "components/ErrorBox.h"
 #include "platform/data/DB.h"
 #include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Dialogs.h"
 
 namespace {
 bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
@@ -19,7 +19,7 @@ void TDBLabel::SetFocusControl(TWinControl* control) {
     for (int i = 0; i < parent->ComponentCount(); ++i) {
       auto* label = dynamic_cast<TDBLabel*>(parent->Components(i));
       if (label == nullptr || label->FocusControl() != control) continue;
-      if (label != this) MessageDlg("不能同时有两个 DBLabel 指到同一个 Control.", mtError, TMsgDlgButtons{mbOK});
+      if (label != this) ShowErrorBox("不能同时有两个 DBLabel 指到同一个 Control.");
       return;
     }
   }

@@ -167,6 +167,8 @@ TEST_F(DBLabelTest, SecondLabelForOneControlIsRefused) {
   const TDialogRecord& box = driver.Journal()[0];
   EXPECT_EQ(box.Text, "不能同时有两个 DBLabel 指到同一个 Control.");
   EXPECT_EQ(box.DlgType, mtError);
+  EXPECT_EQ(box.Kind, dkErrorBox);
+  EXPECT_EQ(box.Caption, Application().Title());
   ASSERT_EQ(box.Buttons.size(), 1u);
   EXPECT_EQ(box.Buttons[0].Name, "OK");
 
