@@ -13,6 +13,29 @@ bool IsLoading(const TComponent* c) { return c->ComponentState().Contains(csLoad
 
 TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption("挂靠标签"); }
 
+TDBLabel::~TDBLabel() { Unwatch(); }
+
+void TDBLabel::Watch() {
+  Unwatch();
+  TWinControl* control = FocusControl();
+  if (control == nullptr || !ComponentState().Contains(csDesigning)) return;
+  FWatched = control;
+  FWatched->AddMessageWatch(this, [this](UINT msg) {
+    if (msg == WM_MOVE || msg == WM_SIZE || msg == CM_TEXTCHANGED) Refresh();
+    if (msg == WM_DESTROY) FWatched = nullptr;
+  });
+}
+
+void TDBLabel::Unwatch() {
+  if (FWatched != nullptr) FWatched->RemoveMessageWatch(this);
+  FWatched = nullptr;
+}
+
+void TDBLabel::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == FWatched) Unwatch();
+  TLabel::Notification(component, operation);
+}
+
 void TDBLabel::SetFocusControl(TWinControl* control) {
   if (control != nullptr && Parent() != nullptr) {
     TWinControl* parent = Parent();
@@ -24,6 +47,7 @@ void TDBLabel::SetFocusControl(TWinControl* control) {
     }
   }
   TLabel::SetFocusControl(control);
+  Watch();
   if (control != nullptr) Refresh();
 }
 
@@ -59,6 +83,7 @@ void TDBLabel::Refresh() {
 
 void TDBLabel::Loaded() {
   TLabel::Loaded();
+  Watch();
   UpdateCaption();
   UpdatePosition();
 }
