@@ -142,7 +142,7 @@ const std::vector<const char*>& ClassesNeedingConvertRules() {
   static const std::vector<const char*> names = {"TCustomListView", "TListView",   "TTabSet",     "TCustomComboBox",
                                                  "TComboBox",       "TMenu",       "TPopupMenu",  "TMainMenu",
                                                  "TCustomTreeView", "TTreeView",   "TStringGrid", "TSelectPanel",
-                                                 "TDBNavigator",    "TAligrid"};
+                                                 "TDBNavigator",    "TStringAlignGrid"};
   return names;
 }
 
