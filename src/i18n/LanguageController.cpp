@@ -156,7 +156,7 @@ void TComponentRead::ApplyAttribute(const TXmlNode& attribute) {
     size_t underscore = segment.find('_');
     if (underscore == AnsiString::npos) {
       TTarget next = target.Object != nullptr ? PropertyTarget(target.Object, segment) : TTarget{};
-      if (next.Object == nullptr) return;  // no object property: the attribute is skipped
+      if (next.Empty()) return;  // no object property: the attribute is skipped
       target = next;
       continue;
     }

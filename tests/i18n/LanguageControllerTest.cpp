@@ -71,8 +71,9 @@ TEST_F(LanguageControllerTest, AppliesAttributesToNamedComponents) {
   EXPECT_EQ(skipped->Caption(), "kept");
 }
 
-// Indexed paths: list lines (padding), list view columns and items, tree
-// nodes by absolute index, and indexes out of range left alone.
+// Indexed paths: list lines (padding), also reached through the list's own
+// property (Lines.Strings_N), list view columns and items, tree nodes by
+// absolute index, and indexes out of range left alone.
 TEST_F(LanguageControllerTest, IndexedPaths) {
   auto* combo = MakeControl<TComboBox>(FForm, FForm, "cbo");
   combo->Items()->SetText("a\r\nb");
@@ -87,7 +88,7 @@ TEST_F(LanguageControllerTest, IndexedPaths) {
   WriteLanguageFile("TTestForm",
                     "<Form>"
                     "<cbo Items_4=\"x\"/>"
-                    "<memo Lines_0=\"first\"/>"
+                    "<memo Lines_0=\"first\" Lines.Strings_2=\"third\"/>"
                     "<lv Columns_1.Caption=\"Qty\" Columns_9.Caption=\"none\" Items_2.Caption=\"row\"/>"
                     "<tree Items_5.Text=\"leaf\"/>"
                     "</Form>");
