@@ -216,11 +216,11 @@ std::unique_ptr<ILangRead> TReaderFactory::CreateReader(TComponent* component, c
 TLangReader::TLangReader(const TXmlDocument& document) : FDocument(document) {}
 
 void TLangReader::DoBeforeLoadComponent(TComponent* component, const TXmlNode& element) {
-  if (BeforeLoadComponent) BeforeLoadComponent(nullptr, component, element);
+  if (BeforeLoadComponent) BeforeLoadComponent(component, element);
 }
 
 void TLangReader::DoAfterLoadComponent(TComponent* component, const TXmlNode& element) {
-  if (AfterLoadComponent) AfterLoadComponent(nullptr, component, element);
+  if (AfterLoadComponent) AfterLoadComponent(component, element);
 }
 
 void TLangReader::Load(TComponent* component, const TXmlNode& element) {

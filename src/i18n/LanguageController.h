@@ -50,8 +50,9 @@ AnsiString GetLangMsg(bool serverSide, std::string_view fileBase, std::string_vi
 
 // ---- Component readers ----
 
-// void(TObject* Sender, TComponent* Component, TXmlNode Element)
-KULR_EVENT(TLoadComponentEvent, TObject*, TComponent*, TXmlNode);
+// void(TComponent* Component, TXmlNode Element): the component about to
+// take, or having taken, the attributes of its element.
+KULR_EVENT(TLoadComponentEvent, TComponent*, TXmlNode);
 
 // Applies one element's attributes to one component.
 class ILangRead {
