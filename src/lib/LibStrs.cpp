@@ -594,8 +594,11 @@ Variant ApplyDateRules(const Variant& Package, std::string_view BaseDate) {
       if (fields[1] != "0") {
         const AnsiString& base = fields[8] == "D" ? fullBase : monthBase;
         const int e = StrictInt(fields[9]);
-        Variant value;
-        if (EvalRuleSide(fields, 3, base, value)) values[e] = std::move(value);
+        // An inactive rule writes its element back unchanged, so its index
+        // must lie inside the array all the same.
+        Variant value = values[e];
+        EvalRuleSide(fields, 3, base, value);
+        values[e] = std::move(value);
       } else {
         const AnsiString& base = fields[13] == "D" ? fullBase : monthBase;
         const int e = StrictInt(fields[14]);

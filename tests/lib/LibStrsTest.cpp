@@ -534,6 +534,7 @@ TEST_F(LibStrsApplyDateRulesTest, BadRulesGiveAnEmptyText) {
   } rows[] = {
       {"index not a number", Package({Rule({"1", "ed", "Y", "1", "1", "2", "0", "D", "x"})})},
       {"index outside", Package({Rule({"1", "ed", "Y", "1", "1", "2", "0", "D", "9"})})},
+      {"inactive index outside", Package({Rule({"1", "ed", "N", "1", "1", "2", "0", "D", "9"})})},
       {"offset not a number", Package({Rule({"1", "ed", "Y", "one", "1", "2", "0", "D", "0"})})},
       {"range on no array", Package({Rule({"0", "ed", "Y", "0", "0", "1", "0", "N", "0", "0",
                                            "0", "0", "D", "0"})})},
