@@ -354,7 +354,10 @@ int FieldCount(std::string_view Text, std::string_view Separator) {
   if (Text.empty()) return 0;
   int count = 1;
   // Each search starts one character after the previous match's start, so
-  // overlapping occurrences count, as they always have.
+  // overlapping occurrences count, as they always have. They are counted in
+  // the text as it is: marking each match by overwriting its first byte
+  // (the older way) can make a match that was not there (";#" in "x;;#"
+  // once the second ";" is overwritten with "#"), and then counts it.
   for (size_t p = FindSeparator(Text, Separator); p != std::string_view::npos;
        p = FindSeparator(Text, Separator, p + CharStep(Text, p)))
     ++count;

@@ -83,6 +83,8 @@ TEST(LibStrsFieldsTest, FieldCountCountsEveryOccurrenceAndEnds) {
       {"", ";", 0},          {"a", ";", 1},        {"a;b;", ";", 3},    {";;;", ";;", 3},
       {"a#b#c", "#", 3},     {"x#ay#a", "#a", 3},  {"###", "##", 3},    {"abc", "", 1},
       {"a<>b<>c", "<>", 3},  {"", "", 0},
+      // One real ";#"; overwriting its ";" with "#" would make a second.
+      {"x;;#", ";#", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.Text << " / " << row.Sep);
