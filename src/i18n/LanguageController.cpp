@@ -343,6 +343,10 @@ void TZubLangController::SetLangPackageName(const AnsiString& value) {
   if (value == FLangPackageName) return;
   FLangPackageName = value;
   SetFileName(GetLanguageFolder(FDesignType == dtServer) + value + ".Lng");
+  // While the form file is read, Active is only pending, and a resource
+  // writes it before the name: the name must not cancel it. Loaded opens
+  // the file named last.
+  if (ComponentState().Contains(csLoading)) return;
   SetActive(false);
 }
 

@@ -186,7 +186,8 @@ class TZubLangController : public TLanguageController {
   TDesignType DesignType() const { return FDesignType; }
   void SetDesignType(TDesignType value) { FDesignType = value; }
   // A new name selects the language folder's name + ".Lng" (FileName) and
-  // deactivates the controller.
+  // deactivates the controller; read from a form resource, it leaves a
+  // pending Active as it is.
   const AnsiString& LangPackageName() const { return FLangPackageName; }
   void SetLangPackageName(const AnsiString& value);
 
