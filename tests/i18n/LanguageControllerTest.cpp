@@ -195,8 +195,9 @@ TEST_F(LanguageControllerTest, ExcludeControlsChangesReachTheLiveReader) {
   FController->SetLangPackageName("TTestForm");
   FController->SetActive(true);
   FController->ExcludeControls()->Add("lblFirst");
+  first->SetCaption("kept");
   FController->GetReader().ReadComponent(FForm);
-  EXPECT_EQ(first->Caption(), "lblFirst");
+  EXPECT_EQ(first->Caption(), "kept");
   EXPECT_EQ(second->Caption(), "2");
   TStringList other;
   other.Add("lblSecond");
