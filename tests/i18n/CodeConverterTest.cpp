@@ -97,7 +97,7 @@ struct TFontModeRow {
   const char* Name;
   int Mode;
   const char* FontName;
-  int Charset;
+  TFontCharset Charset;
 };
 
 class FontForModeTest : public CodeConverterTest, public ::testing::WithParamInterface<TFontModeRow> {};
