@@ -3,11 +3,34 @@
 #include <algorithm>
 #include <string>
 
+#include "components/ErrorBox.h"
 #include "platform/data/DB.h"
 #include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Dialogs.h"
 
 TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption("挂靠标签"); }
+
+TDBLabel::~TDBLabel() { Unwatch(); }
+
+void TDBLabel::Watch() {
+  Unwatch();
+  TWinControl* control = FocusControl();
+  if (control == nullptr || !ComponentState().Contains(csDesigning)) return;
+  FWatched = control;
+  FWatched->AddMessageWatch(this, [this](UINT msg) {
+    if (msg == WM_MOVE || msg == WM_SIZE || msg == CM_TEXTCHANGED) Refresh();
+    if (msg == WM_DESTROY) FWatched = nullptr;
+  });
+}
+
+void TDBLabel::Unwatch() {
+  if (FWatched != nullptr) FWatched->RemoveMessageWatch(this);
+  FWatched = nullptr;
+}
+
+void TDBLabel::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == FWatched) Unwatch();
+  TLabel::Notification(component, operation);
+}
 
 void TDBLabel::SetFocusControl(TWinControl* control) {
   if (control != nullptr && Parent() != nullptr) {
@@ -15,11 +38,12 @@ void TDBLabel::SetFocusControl(TWinControl* control) {
     for (int i = 0; i < parent->ComponentCount(); ++i) {
       auto* label = dynamic_cast<TDBLabel*>(parent->Components(i));
       if (label == nullptr || label->FocusControl() != control) continue;
-      if (label != this) MessageDlg("不能同时有两个 DBLabel 指到同一个 Control.", mtError, TMsgDlgButtons{mbOK});
+      if (label != this) ShowErrorBox("不能同时有两个 DBLabel 指到同一个 Control.");
       return;
     }
   }
   TLabel::SetFocusControl(control);
+  Watch();
   if (control != nullptr) Refresh();
 }
 
@@ -55,6 +79,7 @@ void TDBLabel::Refresh() {
 
 void TDBLabel::Loaded() {
   TLabel::Loaded();
+  Watch();
   UpdateCaption();
   UpdatePosition();
 }

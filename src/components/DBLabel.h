@@ -29,10 +29,13 @@ KULR_ENUM(TPos, psTop, psLeft, psRight, psBottom)
 // Caption, then position, are redone when FocusControl, AutoAlign or
 // AutoCaption is set, and when Gap or Pos changes. While the label is read
 // from a form resource this waits for Loaded, when the control's bounds
-// and the label's own size are final.
+// and the label's own size are final. While the form is designed
+// (csDesigning) the label also watches FocusControl and redoes both when
+// the control moves, is resized or changes its text.
 class TDBLabel : public TLabel {
   KULR_CLASS(TDBLabel, TLabel)
   explicit TDBLabel(TComponent* owner);
+  ~TDBLabel() override;
 
   // Attaching: among the components owned by the label's parent, another
   // TDBLabel already attached to control refuses the assignment with the
@@ -57,10 +60,14 @@ class TDBLabel : public TLabel {
   void UpdatePosition();
 
   void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
   void Refresh();
+  void Watch();
+  void Unwatch();
 
+  TWinControl* FWatched = nullptr;  // the control whose messages the label watches
   bool FAutoAlign = true;
   bool FAutoCaption = true;
   uint8_t FGap = 4;

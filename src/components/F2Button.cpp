@@ -12,6 +12,23 @@ TF2Button::TF2Button(TComponent* owner) : TGSpeedButton(owner) {
   SetGlyphIndex(8);
 }
 
+TF2Button::~TF2Button() { Unwatch(); }
+
+void TF2Button::Watch() {
+  Unwatch();
+  if (FF2Control == nullptr || !ComponentState().Contains(csDesigning)) return;
+  FWatched = FF2Control;
+  FWatched->AddMessageWatch(this, [this](UINT msg) {
+    if (msg == WM_MOVE || msg == WM_SIZE) AlignToControl();
+    if (msg == WM_DESTROY) FWatched = nullptr;
+  });
+}
+
+void TF2Button::Unwatch() {
+  if (FWatched != nullptr) FWatched->RemoveMessageWatch(this);
+  FWatched = nullptr;
+}
+
 const TClass& TF2Button::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TF2Button> b;
@@ -34,6 +51,7 @@ const TClass& TF2Button::StaticClass() {
 
 void TF2Button::SetAutoAlign(bool value) {
   FAutoAlign = value;
+  Watch();
   AlignToControl();
 }
 
@@ -60,6 +78,7 @@ void TF2Button::SetF2Control(TWinControl* value) {
   }
   if (FF2Control != nullptr && FF2Control != value) RemoveFreeNotification(FF2Control);
   FF2Control = value;
+  Watch();
   if (value == nullptr) return;
   FreeNotification(value);
   AlignToControl();
@@ -89,7 +108,10 @@ void TF2Button::Click() {
 
 void TF2Button::Notification(TComponent* component, TOperation operation) {
   TGSpeedButton::Notification(component, operation);
-  if (operation == opRemove && component == FF2Control) FF2Control = nullptr;
+  if (operation == opRemove && component == FF2Control) {
+    Unwatch();
+    FF2Control = nullptr;
+  }
 }
 
 void RegisterF2ButtonClasses() {

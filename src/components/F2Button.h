@@ -23,11 +23,14 @@ class TF2Button : public TGSpeedButton {
   KULR_CLASS(TF2Button, TGSpeedButton)
   // A new button is flat and shows glyph 8.
   explicit TF2Button(TComponent* owner);
+  ~TF2Button() override;
 
   // Keep the button square and directly right of F2Control. Setting it
-  // (True) aligns the button at once. There is no designer here, so a
-  // control that moves later is not followed: the owner re-aligns by
-  // setting AutoAlign again.
+  // (True) aligns the button at once. While the form is designed
+  // (csDesigning) the button also watches F2Control and aligns itself again
+  // whenever the control moves or is resized; setting AutoAlign or
+  // F2Control moves the watch to the control then set. Outside design mode
+  // nothing is watched: the owner re-aligns by setting AutoAlign again.
   bool AutoAlign() const { return FAutoAlign; }
   void SetAutoAlign(bool value);
   // The control the button belongs to. Setting a control first looks
@@ -60,8 +63,12 @@ class TF2Button : public TGSpeedButton {
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
+  void Watch();
+  void Unwatch();
+
   bool FAutoAlign = true;
   TWinControl* FF2Control = nullptr;
+  TWinControl* FWatched = nullptr;  // the control whose messages the button watches
   uint8_t FGap = 2;
 };
 

@@ -21,6 +21,12 @@ struct TGlyphLibrary {
   TLoadBmpProc LoadBmp = nullptr;
   TLoadNamedBmpProc LoadNamedBmp = nullptr;
   TErrorTextProc ErrorText = nullptr;
+  // Why the last load failed ("" while none has). A failed load is not
+  // tried again until the library is released: every button of a new form
+  // would search the folders again and report the same failure.
+  AnsiString LoadFailure;
+  // That failure's error box has been shown.
+  bool FailureReported = false;
 };
 
 // Never destroyed: the handle must not be freed during the process's own
@@ -33,10 +39,14 @@ TGlyphLibrary& State() {
 const TGlyphLibrary& Library() {
   TGlyphLibrary& lib = State();
   if (lib.Module != nullptr) return lib;
+  if (!lib.LoadFailure.empty()) throw EGlyphLibraryError(lib.LoadFailure);
+  auto fail = [&lib](const AnsiString& text) {
+    lib.LoadFailure = text;
+    throw EGlyphLibraryError(text);
+  };
   HMODULE module = LoadLibrary(GlyphLibraryName);
   if (module == nullptr)
-    throw EGlyphLibraryError(AnsiString("Cannot load the glyph library ") + GlyphLibraryName + ": " +
-                             GetLastLoadError());
+    fail(AnsiString("Cannot load the glyph library ") + GlyphLibraryName + ": " + GetLastLoadError());
   TGlyphLibrary loaded;
   loaded.Module = module;
   loaded.GetMaxBmpID = GetProcAddressAs<TGetMaxBmpIDProc>(module, "GetMaxBmpID");
@@ -46,8 +56,7 @@ const TGlyphLibrary& Library() {
   if (loaded.GetMaxBmpID == nullptr || loaded.LoadBmp == nullptr || loaded.LoadNamedBmp == nullptr) {
     const AnsiString path = GetModulePath(module);
     FreeLibrary(module);
-    throw EGlyphLibraryError(AnsiString("The glyph library ") + path +
-                             " lacks GetMaxBmpID, LoadBmp or LoadNamedBmp");
+    fail(AnsiString("The glyph library ") + path + " lacks GetMaxBmpID, LoadBmp or LoadNamedBmp");
   }
   lib = loaded;
   return lib;
@@ -80,9 +89,15 @@ bool LoadLibraryBitmap(TBitmap& bitmap, const AnsiString& name) {
 
 void ReleaseGlyphLibrary() {
   TGlyphLibrary& lib = State();
-  if (lib.Module == nullptr) return;
-  FreeLibrary(lib.Module);
+  if (lib.Module != nullptr) FreeLibrary(lib.Module);
   lib = TGlyphLibrary();
 }
 
-void ShowGlyphLoadError() { ShowErrorBox(GlyphLoadErrorText); }
+void ShowGlyphLoadError() {
+  TGlyphLibrary& lib = State();
+  if (!lib.LoadFailure.empty()) {
+    if (lib.FailureReported) return;
+    lib.FailureReported = true;
+  }
+  ShowErrorBox(GlyphLoadErrorText);
+}

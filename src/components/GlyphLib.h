@@ -2,7 +2,8 @@
 // glyph buttons and the named default pictures of the bit check box. The
 // library is loaded by name on first use and then kept, so the plug-in
 // loads and runs without it (its buttons then show their numbers and the
-// glyph error box); a failed load is retried at the next use. Its C
+// glyph error box); a failed load is remembered and not tried again until
+// the library is released, and its error box is shown once. Its C
 // interface (return codes, who owns the bitmap) is described once in
 // outside/libs/Ostrell.h; the types below repeat its signatures, since the
 // plug-in never links the library. User-interface thread only.
@@ -35,11 +36,13 @@ bool LoadLibraryGlyph(TBitmap& bitmap, int32_t id);
 // false when the library has no picture of that name.
 bool LoadLibraryBitmap(TBitmap& bitmap, const AnsiString& name);
 
-// Releases the loaded library (the plug-in's unload path); the next use
-// loads it again, searching afresh.
+// Releases the loaded library (the plug-in's unload path) and forgets a
+// failed load; the next use loads it again, searching afresh.
 void ReleaseGlyphLibrary();
 
 // The text of the error box every glyph loading failure shows.
 extern const char* const GlyphLoadErrorText;
-// Shows that text in the components' error box (ErrorBox.h).
+// Shows that text in the components' error box (ErrorBox.h). While the
+// library cannot be loaded, only the first call shows it: one missing
+// library is one box, not one per button.
 void ShowGlyphLoadError();

@@ -639,7 +639,8 @@ void TSelectPanel::ApplyHints() {
 
 void TSelectPanel::SetUserChoice(bool value) {
   if (FStyle != sp_UserChoice) return;
-  if (value == FUserChoice && chkUserChoice->Checked() == value) return;
+  // Also for the value it already has: the layout is redone and OnTypeClick
+  // raised, as for a click.
   chkUserChoice->SetChecked(value);
   ApplyToggle();
 }
@@ -899,9 +900,15 @@ void TSelectPanel::ReadRows(const AnsiString& field) {
     std::vector<std::vector<AnsiString>> rows;
     for (const AnsiString& piece : SplitAt(field, AnsiString(1, kRowSep)))
       if (!piece.empty()) rows.push_back(SplitAt(piece, AnsiString(1, kValueSep)));
-    // A list sorted on another column may hold equal captions apart, and
-    // only row by row removes the same duplicates then.
-    const bool batch = FSortColumn == 0 || FCheckDuplicate == cd_None;
+    // One sort and one duplicate pass give the rows of adding them one by
+    // one only where the order the rows arrive in cannot matter: without a
+    // duplicate check, or with the case-insensitive check on a list sorted
+    // by caption (equal captions are neighbours then, and the first of them
+    // in sorted order stays either way). The case-sensitive check is not
+    // such a case: (a,1) (a,3) (A,2) lose (a,3) one by one, while sorted at
+    // once (A,2) stands between the two. Nor is a list sorted on another
+    // column, which may hold equal captions apart.
+    const bool batch = FCheckDuplicate == cd_None || (FCheckDuplicate == cd_CaseInsensitive && FSortColumn == 0);
     if (batch) {
       if (!ListBox->AddRows(rows)) throw Exception("rows not added");
     } else {

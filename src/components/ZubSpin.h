@@ -11,8 +11,10 @@
 // code): every "+" after the first character is removed, then every "-"
 // after it. So a sign typed at the end of "12" is dropped again ("12"), and
 // a "-" typed first gives a negative number. The stray sign itself goes,
-// never a digit: "1+2" becomes "12". The caret stays where the user left it
-// (less what was removed before it).
+// never a digit: "1+2" becomes "12". (Cutting the last character until no
+// stray sign is left, the older rule, gives the same text for a sign typed
+// at the end but turns "1+2" into "1", dropping a digit the user typed.)
+// The caret stays where the user left it (less what was removed before it).
 //
 // OnChange: raised once per change, after the filter, with the final text,
 // and only when that text trimmed is not empty.

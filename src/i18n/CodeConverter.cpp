@@ -143,7 +143,7 @@ const std::vector<const char*>& ClassesNeedingConvertRules() {
   static const std::vector<const char*> names = {"TCustomListView", "TListView",   "TTabSet",     "TCustomComboBox",
                                                  "TComboBox",       "TMenu",       "TPopupMenu",  "TMainMenu",
                                                  "TCustomTreeView", "TTreeView",   "TStringGrid",
-                                                 "TDBNavigator",    "TAligrid"};
+                                                 "TDBNavigator",    "TStringAlignGrid"};
   return names;
 }
 

@@ -156,7 +156,7 @@ void TComponentRead::ApplyAttribute(const TXmlNode& attribute) {
     size_t underscore = segment.find('_');
     if (underscore == AnsiString::npos) {
       TTarget next = target.Object != nullptr ? PropertyTarget(target.Object, segment) : TTarget{};
-      if (next.Object == nullptr) return;  // no object property: the attribute is skipped
+      if (next.Empty()) return;  // no object property: the attribute is skipped
       target = next;
       continue;
     }
@@ -216,11 +216,11 @@ std::unique_ptr<ILangRead> TReaderFactory::CreateReader(TComponent* component, c
 TLangReader::TLangReader(const TXmlDocument& document) : FDocument(document) {}
 
 void TLangReader::DoBeforeLoadComponent(TComponent* component, const TXmlNode& element) {
-  if (BeforeLoadComponent) BeforeLoadComponent(nullptr, component, element);
+  if (BeforeLoadComponent) BeforeLoadComponent(component, element);
 }
 
 void TLangReader::DoAfterLoadComponent(TComponent* component, const TXmlNode& element) {
-  if (AfterLoadComponent) AfterLoadComponent(nullptr, component, element);
+  if (AfterLoadComponent) AfterLoadComponent(component, element);
 }
 
 void TLangReader::Load(TComponent* component, const TXmlNode& element) {
@@ -343,6 +343,10 @@ void TZubLangController::SetLangPackageName(const AnsiString& value) {
   if (value == FLangPackageName) return;
   FLangPackageName = value;
   SetFileName(GetLanguageFolder(FDesignType == dtServer) + value + ".Lng");
+  // While the form file is read, Active is only pending, and a resource
+  // writes it before the name: the name must not cancel it. Loaded opens
+  // the file named last.
+  if (ComponentState().Contains(csLoading)) return;
   SetActive(false);
 }
 

@@ -50,8 +50,9 @@ AnsiString GetLangMsg(bool serverSide, std::string_view fileBase, std::string_vi
 
 // ---- Component readers ----
 
-// void(TObject* Sender, TComponent* Component, TXmlNode Element)
-KULR_EVENT(TLoadComponentEvent, TObject*, TComponent*, TXmlNode);
+// void(TComponent* Component, TXmlNode Element): the component about to
+// take, or having taken, the attributes of its element.
+KULR_EVENT(TLoadComponentEvent, TComponent*, TXmlNode);
 
 // Applies one element's attributes to one component.
 class ILangRead {
@@ -185,7 +186,8 @@ class TZubLangController : public TLanguageController {
   TDesignType DesignType() const { return FDesignType; }
   void SetDesignType(TDesignType value) { FDesignType = value; }
   // A new name selects the language folder's name + ".Lng" (FileName) and
-  // deactivates the controller.
+  // deactivates the controller; read from a form resource, it leaves a
+  // pending Active as it is.
   const AnsiString& LangPackageName() const { return FLangPackageName; }
   void SetLangPackageName(const AnsiString& value);
 

@@ -118,4 +118,8 @@ void ClickControl(TControl* Control) {
   // to deliver two messages.
   Control->Perform(WM_LBUTTONDOWN, 0, 0);
   Control->Perform(WM_LBUTTONUP, 0, 0);
+  // The release of a press on an enabled, visible control is a click, as
+  // the input door makes it: a check box has changed its state above and
+  // now raises OnClick.
+  if (Control->Enabled() && Control->Visible()) Control->Click();
 }

@@ -72,7 +72,8 @@ bool SetPropByPath(TObject* Obj, std::string_view Path, const Variant& Value);
 // ---- Input ----
 // Sends Control a left-button-down and then a left-button-up message, both
 // with parameters 0 (the control's top-left corner, no keys held), the way a
-// user's click reaches it, so that a check box toggles as if clicked. The
+// user's click reaches it, and then clicks it (OnClick) when it is enabled
+// and visible, so that a check box toggles as if clicked. The
 // messages go straight to the control's window procedure, so a windowed
 // control gets no handle made for it and a control without a window is
 // clicked as well. Nothing happens for a nil control.

@@ -354,7 +354,10 @@ int FieldCount(std::string_view Text, std::string_view Separator) {
   if (Text.empty()) return 0;
   int count = 1;
   // Each search starts one character after the previous match's start, so
-  // overlapping occurrences count, as they always have.
+  // overlapping occurrences count, as they always have. They are counted in
+  // the text as it is: marking each match by overwriting its first byte
+  // (the older way) can make a match that was not there (";#" in "x;;#"
+  // once the second ";" is overwritten with "#"), and then counts it.
   for (size_t p = FindSeparator(Text, Separator); p != std::string_view::npos;
        p = FindSeparator(Text, Separator, p + CharStep(Text, p)))
     ++count;
@@ -594,8 +597,11 @@ Variant ApplyDateRules(const Variant& Package, std::string_view BaseDate) {
       if (fields[1] != "0") {
         const AnsiString& base = fields[8] == "D" ? fullBase : monthBase;
         const int e = StrictInt(fields[9]);
-        Variant value;
-        if (EvalRuleSide(fields, 3, base, value)) values[e] = std::move(value);
+        // An inactive rule writes its element back unchanged, so its index
+        // must lie inside the array all the same.
+        Variant value = values[e];
+        EvalRuleSide(fields, 3, base, value);
+        values[e] = std::move(value);
       } else {
         const AnsiString& base = fields[13] == "D" ? fullBase : monthBase;
         const int e = StrictInt(fields[14]);

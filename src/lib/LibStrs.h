@@ -25,7 +25,8 @@
 // "a;b;" has an empty third field.
 AnsiString GetField(std::string_view Text, std::string_view Separator, int Index);
 // 0 for an empty Text, else 1 + the number of occurrences of Separator,
-// overlapping ones included (";;" occurs twice in ";;;").
+// overlapping ones included (";;" occurs twice in ";;;"), each a real
+// occurrence in Text.
 int FieldCount(std::string_view Text, std::string_view Separator);
 // Returns the first field and removes it and its separator from Text; with
 // no separator in Text the whole Text is returned and Text becomes "".

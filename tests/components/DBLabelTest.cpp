@@ -65,6 +65,19 @@ protected:
     Application().ProcessMessages();
   }
 
+  // A data source whose data set has the field "SupplierName", displayed
+  // as "供应商".
+  TDataSource* SupplierSource() {
+    auto* data = NewObject<TClientDataSet>(Form);
+    auto* field = NewObject<TStringField>(Form);
+    field->SetFieldName("SupplierName");
+    field->SetDisplayLabel("供应商");
+    field->SetDataSet(data);
+    auto* source = NewObject<TDataSource>(Form);
+    source->SetDataSet(data);
+    return source;
+  }
+
   template <class T>
   T* Make(TWinControl* parent, const char* name) {
     T* c = NewObject<T>(Form);
@@ -167,6 +180,8 @@ TEST_F(DBLabelTest, SecondLabelForOneControlIsRefused) {
   const TDialogRecord& box = driver.Journal()[0];
   EXPECT_EQ(box.Text, "不能同时有两个 DBLabel 指到同一个 Control.");
   EXPECT_EQ(box.DlgType, mtError);
+  EXPECT_EQ(box.Kind, dkErrorBox);
+  EXPECT_EQ(box.Caption, Application().Title());
   ASSERT_EQ(box.Buttons.size(), 1u);
   EXPECT_EQ(box.Buttons[0].Name, "OK");
 
@@ -183,16 +198,46 @@ TEST_F(DBLabelTest, SecondLabelForOneControlIsRefused) {
   EXPECT_EQ(driver.Journal().size(), 1u);
 }
 
+// Guards against a designed label left behind when its control moves or is
+// resized, or keeping its caption when the control's text changes, against
+// a run-time label that follows (nothing is watched outside design mode),
+// and against a watch that outlives the label or the control.
+TEST_F(DBLabelTest, WatchesItsControlOnlyWhileDesigned) {
+  TDataSource* source = SupplierSource();
+  Control->SetDataSource(source);
+  Control->SetDataField("SupplierName");
+  Control->SetBounds(100, 50, 120, 21);
+  auto* label = Make<TDBLabel>(Form, "lblSupplier");
+  label->SetFocusControl(Control);
+  const TRect placed = label->BoundsRect();
+  Control->SetBounds(200, 80, 120, 21);
+  EXPECT_EQ(label->BoundsRect(), placed);
+
+  Form->SetDesigning(true);
+  label->SetFocusControl(nullptr);
+  label->SetFocusControl(Control);
+  EXPECT_EQ(label->Left(), 200 - label->Width() - 4);
+  Control->SetLeft(300);
+  EXPECT_EQ(label->Left(), 300 - label->Width() - 4);
+  Control->SetHeight(41);
+  EXPECT_EQ(label->Top(), 80 + 41 / 2 - label->Height() / 2);
+  label->SetCaption("x");
+  Control->SetText("typed");
+  EXPECT_EQ(label->Caption(), "供应商");
+
+  Free(label);
+  Control->SetLeft(10);  // no watcher left to call
+  auto* other = Make<TDBLabel>(Form, "lblOther");
+  other->SetFocusControl(Control);
+  Free(Control);
+  Control = nullptr;
+  EXPECT_EQ(other->FocusControl(), nullptr);
+}
+
 // Guards against a caption that ignores the field's display label, is
 // wiped when the binding is incomplete, or changes with AutoCaption off.
 TEST_F(DBLabelTest, CaptionComesFromTheBoundFieldsDisplayLabel) {
-  auto* data = NewObject<TClientDataSet>(Form);
-  auto* field = NewObject<TStringField>(Form);
-  field->SetFieldName("SupplierName");
-  field->SetDisplayLabel("供应商");
-  field->SetDataSet(data);
-  auto* source = NewObject<TDataSource>(Form);
-  source->SetDataSet(data);
+  TDataSource* source = SupplierSource();
 
   const struct {
     const char* Name;

@@ -155,6 +155,41 @@ TEST_F(F2ButtonTest, Alignment) {
   }
 }
 
+// Guards against a designed button left behind when its control moves or is
+// resized, a run-time button that follows (nothing is watched outside design
+// mode), a watch left on a control the button has left, and a watch that
+// outlives the button or the control.
+TEST_F(F2ButtonTest, FollowsItsControlOnlyWhileDesigned) {
+  btnF2->SetF2Control(edCode);
+  edCode->SetBounds(10, 10, 100, 30);
+  EXPECT_EQ(btnF2->BoundsRect(), Bounds(222, 50, 21, 21));
+
+  Form->SetDesigning(true);
+  btnF2->SetAutoAlign(true);  // the watch goes to edCode now
+  EXPECT_EQ(btnF2->BoundsRect(), Bounds(112, 10, 30, 30));
+  edCode->SetLeft(20);
+  EXPECT_EQ(btnF2->BoundsRect(), Bounds(122, 10, 30, 30));
+  edCode->SetHeight(24);
+  EXPECT_EQ(btnF2->BoundsRect(), Bounds(122, 10, 24, 24));
+
+  edOther->SetBounds(0, 100, 50, 20);
+  btnF2->SetF2Control(edOther);
+  EXPECT_EQ(btnF2->BoundsRect(), Bounds(52, 100, 20, 20));
+  edCode->SetLeft(40);
+  EXPECT_EQ(btnF2->BoundsRect(), Bounds(52, 100, 20, 20)) << "the old control is still watched";
+  edOther->SetTop(120);
+  EXPECT_EQ(btnF2->Top(), 120);
+
+  Free(edOther);
+  edOther = nullptr;
+  EXPECT_EQ(btnF2->F2Control(), nullptr);
+  btnF2->SetF2Control(edCode);
+  Free(btnF2);
+  btnF2 = nullptr;
+  edCode->SetLeft(5);  // no watcher left to call
+  EXPECT_EQ(edCode->Left(), 5);
+}
+
 // ---- Clicks ----
 
 struct TClickRow {

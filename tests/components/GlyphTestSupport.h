@@ -24,6 +24,9 @@ public:
     RemoveLibrarySearchFolder(FFolder.Path() + "/");
     ReleaseGlyphLibrary();
   }
+  // Takes the broken file out of the search again, so a fresh load would
+  // find the real library.
+  void Repair() { RemoveLibrarySearchFolder(FFolder.Path() + "/"); }
   TBrokenGlyphLibrary(const TBrokenGlyphLibrary&) = delete;
   TBrokenGlyphLibrary& operator=(const TBrokenGlyphLibrary&) = delete;
 

@@ -210,9 +210,31 @@ TEST_F(SelectPnlTest, StyleChangeExchangesTheSizeAndShowsTheOtherArea) {
   ExpectOneRow();
 }
 
+// Guards against a missing glyph library showing one error box per button
+// and check box of a new panel (six), and against the failed load being
+// tried again at every use.
+TEST_F(SelectPnlTest, MissingGlyphLibraryIsReportedOnce) {
+  Application().ClearJournal();
+  {
+    TBrokenGlyphLibrary broken;
+    auto* first = MakeControl<TSelectPanel>(Form, Form, "spFirst");
+    EXPECT_EQ(ErrorBoxTexts().size(), 1u);
+    EXPECT_TRUE(first->btnDelete->Glyph()->Empty());
+    broken.Repair();
+    auto* second = MakeControl<TSelectPanel>(Form, Form, "spSecond");
+    EXPECT_EQ(ErrorBoxTexts().size(), 1u);
+    EXPECT_TRUE(second->btnDelete->Glyph()->Empty()) << "the failed load was tried again";
+    EXPECT_EQ(second->btnDelete->Caption(), "47");
+  }
+  auto* third = MakeControl<TSelectPanel>(Form, Form, "spThird");
+  EXPECT_FALSE(third->btnDelete->Glyph()->Empty()) << "a released library is searched afresh";
+  EXPECT_EQ(ErrorBoxTexts().size(), 1u);
+}
+
 // Guards against the check box and the field disagreeing on a new panel
-// (the form would read a range while the list is shown), and against a
-// toggle raising OnTypeClick twice or not switching the area.
+// (the form would read a range while the list is shown), against a toggle
+// raising OnTypeClick twice or not switching the area, and against setting
+// the value it already has skipping the steps.
 TEST_F(SelectPnlTest, UserChoiceStartsOnTheRangeAndEachToggleSwitchesOnce) {
   Panel->SetOnTypeClick(Notify([this](TObject* s) {
     Log.push_back("type " + NameOf(dynamic_cast<TComponent*>(s)) + (Panel->UserChoice() ? " range" : " list"));
@@ -246,8 +268,11 @@ TEST_F(SelectPnlTest, UserChoiceStartsOnTheRangeAndEachToggleSwitchesOnce) {
   Panel->SetUserChoice(true);
   EXPECT_TRUE(Panel->chkUserChoice->Checked());
   EXPECT_TRUE(Panel->pnRange->Visible());
-  Panel->SetUserChoice(true);  // no change: no event
-  EXPECT_EQ(Log, (TEventLog{"type sp01 list", "type sp01 range"}));
+  // The same value again still runs the steps and raises the event.
+  Panel->pnRange->SetVisible(false);
+  Panel->SetUserChoice(true);
+  EXPECT_TRUE(Panel->pnRange->Visible());
+  EXPECT_EQ(Log, (TEventLog{"type sp01 list", "type sp01 range", "type sp01 range"}));
 }
 
 // Guards against UserChoice (or a click on the hidden check box) acting

@@ -360,35 +360,62 @@ INSTANTIATE_TEST_SUITE_P(
                              "sp_UserChoice\x03" "False\x03" "供应\x01" "甲\x04"}),
     [](const testing::TestParamInfo<TSaveRow>& info) { return std::string(info.param.Name); });
 
-// A saved list is read back in one batch; guards against the batch keeping
-// or dropping other rows than adding them one by one does, for each
-// duplicate check and sort column (sorted on column 1, equal captions are
-// apart, and row by row drops a duplicate while it is still a neighbour).
+// A saved list is read back in one batch where that is safe; guards against
+// the batch keeping or dropping other rows than adding them one by one
+// does, for each duplicate check and sort column. Sorted on column 1, equal
+// captions are apart and row by row drops a duplicate while it is still a
+// neighbour; with the case-sensitive check, (a,1) (a,3) (A,2) lose (a,3) one
+// by one, while sorted at once (A,2) comes between the two.
 TEST_F(SelectPnlValueTest, ReadingASavedListGivesTheRowsOfAddingThemOneByOne) {
-  const std::vector<std::vector<AnsiString>> rows = {{"a", "1"}, {"A", "3"}, {"b", "2"}, {"c"},
-                                                     {"B", "0"}, {"a", "1"}, {"C", "9", "x"}};
-  AnsiString saved = "sp_Discrete\x03";
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) saved += (i == 0 ? "" : "\x01") + row[i];
-    saved += "\x04";
-  }
-  for (const TCheckDuplicate check : {cd_None, cd_CheckCase, cd_CaseInsensitive}) {
-    for (const std::vector<int>& clicks : {std::vector<int>{}, {0}, {1}, {1, 1}}) {
-      SCOPED_TRACE(testing::Message() << "check " << static_cast<int>(check) << ", " << clicks.size()
-                                      << " clicks, last on " << (clicks.empty() ? -1 : clicks.back()));
-      auto* byRow = MakeControl<TSelectPanel>(Form, Form, "spByRow");
-      auto* read = MakeControl<TSelectPanel>(Form, Form, "spRead");
-      for (TSelectPanel* panel : {byRow, read}) {
-        panel->SetStyle(sp_Discrete);
-        panel->SetSortListBox(true);
-        panel->SetCheckDuplicate(check);
-        for (int column : clicks) panel->SortByColumn(column);
+  using TRows = std::vector<std::vector<AnsiString>>;
+  const TRows sets[] = {{{"a", "1"}, {"A", "3"}, {"b", "2"}, {"c"}, {"B", "0"}, {"a", "1"}, {"C", "9", "x"}},
+                        {{"a", "1"}, {"a", "3"}, {"A", "2"}}};
+  auto savedList = [](const TRows& rows) {
+    AnsiString saved = "sp_Discrete\x03";
+    for (const auto& row : rows) {
+      for (size_t i = 0; i < row.size(); ++i) saved += (i == 0 ? "" : "\x01") + row[i];
+      saved += "\x04";
+    }
+    return saved;
+  };
+  for (const TRows& rows : sets) {
+    const AnsiString saved = savedList(rows);
+    for (const TCheckDuplicate check : {cd_None, cd_CheckCase, cd_CaseInsensitive}) {
+      for (const std::vector<int>& clicks : {std::vector<int>{}, {0}, {1}, {1, 1}}) {
+        SCOPED_TRACE(testing::Message() << rows.size() << " rows, check " << static_cast<int>(check) << ", "
+                                        << clicks.size() << " clicks, last on "
+                                        << (clicks.empty() ? -1 : clicks.back()));
+        auto* byRow = MakeControl<TSelectPanel>(Form, Form, "spByRow");
+        auto* read = MakeControl<TSelectPanel>(Form, Form, "spRead");
+        for (TSelectPanel* panel : {byRow, read}) {
+          panel->SetStyle(sp_Discrete);
+          panel->SetSortListBox(true);
+          panel->SetCheckDuplicate(check);
+          for (int column : clicks) panel->SortByColumn(column);
+        }
+        for (const auto& row : rows) ASSERT_TRUE(byRow->ListBox->AddRow(row));
+        read->LoadSaveValue(saved);
+        EXPECT_EQ(read->SaveValue(), byRow->SaveValue());
+
+        // What byRow saved, in its own order, read back on a fresh panel
+        // that sorts on column 0.
+        const AnsiString resaved = byRow->SaveValue();
+        auto* freshByRow = MakeControl<TSelectPanel>(Form, Form, "spFreshByRow");
+        auto* freshRead = MakeControl<TSelectPanel>(Form, Form, "spFreshRead");
+        for (TSelectPanel* panel : {freshByRow, freshRead}) {
+          panel->SetStyle(sp_Discrete);
+          panel->SetCheckDuplicate(check);
+        }
+        for (int i = 0; i < byRow->ListBox->Items()->Count(); ++i) {
+          const TListItem* item = byRow->ListBox->Items()->Item(i);
+          std::vector<AnsiString> row{item->Caption()};
+          for (int k = 0; k < item->SubItems()->Count(); ++k) row.push_back(item->SubItems()->Get(k));
+          ASSERT_TRUE(freshByRow->ListBox->AddRow(row));
+        }
+        freshRead->LoadSaveValue(resaved);
+        EXPECT_EQ(freshRead->SaveValue(), freshByRow->SaveValue());
+        for (TSelectPanel* panel : {byRow, read, freshByRow, freshRead}) Free(panel);
       }
-      for (const auto& row : rows) ASSERT_TRUE(byRow->ListBox->AddRow(row));
-      read->LoadSaveValue(saved);
-      EXPECT_EQ(read->SaveValue(), byRow->SaveValue());
-      Free(byRow);
-      Free(read);
     }
   }
 }

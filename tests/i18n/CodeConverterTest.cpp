@@ -49,11 +49,19 @@ struct TModeRow {
 
 class ConverterModeTest : public CodeConverterTest, public ::testing::WithParamInterface<TModeRow> {};
 
-// Guards against loading the library when nothing is converted, and against
-// the caption rule following the interface instead of the system.
+// Guards against loading the library when nothing is converted, against
+// the caption rule following the interface instead of the system, and
+// against the screen's fonts left in the designed character set (or changed
+// when nothing is converted) or the hint setting left changed.
 TEST_P(ConverterModeTest, ModesTranslatorAndCaption) {
   const TModeRow& row = GetParam();
   TInstallation install(row.SystemCodePage, row.Lines);
+  TFont* screenFonts[] = {Screen().IconFont(), Screen().HintFont(), Screen().MenuFont()};
+  for (TFont* font : screenFonts) {
+    font->SetName("Tahoma");
+    font->SetCharset(DEFAULT_CHARSET);
+  }
+  Application().SetShowHint(false);
   TForm* form = NewObject<TForm>(nullptr);
   form->SetCaption(kSoftware);
   auto* label = MakeControl<TLabel>(form, form, "lbl");
@@ -75,8 +83,47 @@ TEST_P(ConverterModeTest, ModesTranslatorAndCaption) {
     EXPECT_EQ(label->Font()->Name(), "SimSun");
     EXPECT_EQ(label->Font()->Charset(), row.UIMode == 2 ? CHINESEBIG5_CHARSET : GB2312_CHARSET);
   }
+  for (TFont* font : screenFonts) {
+    EXPECT_EQ(font->Name(), row.Translator ? "SimSun" : "Tahoma");
+    EXPECT_EQ(font->Charset(), !row.Translator    ? DEFAULT_CHARSET
+                               : row.UIMode == 2 ? CHINESEBIG5_CHARSET
+                                                 : GB2312_CHARSET);
+  }
+  EXPECT_FALSE(Application().ShowHint());
   Free(form);
 }
+
+struct TFontModeRow {
+  const char* Name;
+  int Mode;
+  const char* FontName;
+  TFontCharset Charset;
+};
+
+class FontForModeTest : public CodeConverterTest, public ::testing::WithParamInterface<TFontModeRow> {};
+
+// Guards against a mode given the other script's character set, and against
+// a mode outside the table touching the font.
+TEST_P(FontForModeTest, SetsNameAndCharacterSet) {
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetCharset(DEFAULT_CHARSET);
+  TCodeConverter::SetFontForMode(GetParam().Mode, &font);
+  EXPECT_EQ(font.Name(), GetParam().FontName);
+  EXPECT_EQ(font.Charset(), GetParam().Charset);
+  EXPECT_NO_THROW(TCodeConverter::SetFontForMode(GetParam().Mode, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FontForModeTest,
+    ::testing::Values(TFontModeRow{"Unchanged", 0, "SimSun", GB2312_CHARSET},
+                      TFontModeRow{"ToSimplified", 1, "SimSun", GB2312_CHARSET},
+                      TFontModeRow{"ToTraditional", 2, "SimSun", CHINESEBIG5_CHARSET},
+                      TFontModeRow{"TraditionalShown", 3, "SimSun", CHINESEBIG5_CHARSET},
+                      TFontModeRow{"SimplifiedOnTraditionalSystem", 4, "SimSun", GB2312_CHARSET},
+                      TFontModeRow{"OtherLeavesTheFont", 5, "Tahoma", DEFAULT_CHARSET},
+                      TFontModeRow{"NegativeLeavesTheFont", -1, "Tahoma", DEFAULT_CHARSET}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConverterModeTest,

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "I18nTestSupport.h"
 #include "platform/rtl/ExpectThrow.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DfmParser.h"
+#include "platform/vcl/FormReader.h"
 #include "platform/vcl/FormsTestSupport.h"
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/Registration.h"
@@ -71,8 +74,9 @@ TEST_F(LanguageControllerTest, AppliesAttributesToNamedComponents) {
   EXPECT_EQ(skipped->Caption(), "kept");
 }
 
-// Indexed paths: list lines (padding), list view columns and items, tree
-// nodes by absolute index, and indexes out of range left alone.
+// Indexed paths: list lines (padding), also reached through the list's own
+// property (Lines.Strings_N), list view columns and items, tree nodes by
+// absolute index, and indexes out of range left alone.
 TEST_F(LanguageControllerTest, IndexedPaths) {
   auto* combo = MakeControl<TComboBox>(FForm, FForm, "cbo");
   combo->Items()->SetText("a\r\nb");
@@ -87,14 +91,16 @@ TEST_F(LanguageControllerTest, IndexedPaths) {
   WriteLanguageFile("TTestForm",
                     "<Form>"
                     "<cbo Items_4=\"x\"/>"
-                    "<memo Lines_0=\"first\"/>"
+                    "<memo Lines_0=\"first\" Lines.Strings_2=\"third\"/>"
                     "<lv Columns_1.Caption=\"Qty\" Columns_9.Caption=\"none\" Items_2.Caption=\"row\"/>"
                     "<tree Items_5.Text=\"leaf\"/>"
                     "</Form>");
   Apply();
   EXPECT_EQ(combo->Items()->Text(), "a\r\nb\r\n\r\n\r\nx\r\n");
   EXPECT_EQ(combo->ItemIndex(), 1);
+  ASSERT_EQ(memo->Lines()->Count(), 3);
   EXPECT_EQ(memo->Lines()->Strings(0), "first");
+  EXPECT_EQ(memo->Lines()->Strings(2), "third");
   EXPECT_EQ(view->Columns()->Items(1)->Caption(), "Qty");
   for (int i : {0, 2}) EXPECT_EQ(view->Columns()->Items(i)->Caption(), "c" + std::to_string(i));
   EXPECT_EQ(view->Items()->Item(2)->Caption(), "row");
@@ -126,6 +132,80 @@ TEST_F(LanguageControllerTest, ActivationStatesAndErrors) {
   EXPECT_TRUE(FController->Active());
   FController->SetLangPackageName("Other");
   EXPECT_FALSE(FController->Active()) << "a new package name deactivates";
+}
+
+// Guards against open/close events out of order or raised for nothing, and
+// load-component events that miss a component, its element or the order
+// around the attributes.
+TEST_F(LanguageControllerTest, OpenCloseAndLoadComponentEvents) {
+  auto* label = MakeControl<TLabel>(FForm, FForm, "lblName");
+  std::vector<std::string> log;
+  auto notify = [&](const char* what) {
+    return TNotifyEvent::FromFunction([&log, what, this](TObject* sender) {
+      log.push_back(std::string(what) + (sender == FController ? "" : " (other sender)") +
+                    (FController->Active() ? " active" : " inactive"));
+    });
+  };
+  FController->BeforeOpen = notify("before open");
+  FController->AfterOpen = notify("after open");
+  FController->BeforeClose = notify("before close");
+  FController->AfterClose = notify("after close");
+  FController->BeforeLoadComponent = TLoadComponentEvent::FromFunction([&](TComponent* c, TXmlNode element) {
+    log.push_back("before load " + c->Name() + " <" + element.NodeName() + "> " + label->Caption());
+  });
+  FController->AfterLoadComponent = TLoadComponentEvent::FromFunction([&](TComponent* c, TXmlNode element) {
+    log.push_back("after load " + c->Name() + " <" + element.NodeName() + "> " + label->Caption());
+  });
+  label->SetCaption("old");
+  WriteLanguageFile("TTestForm", "<Form><lblName Caption=\"new\"/><other Caption=\"x\"/></Form>");
+  Apply();
+  FController->SetActive(false);
+  FController->SetActive(false);  // already closed: nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"before open inactive", "after open active",
+                                           "before load frmTest <Form> old", "after load frmTest <Form> old",
+                                           "before load lblName <lblName> old", "after load lblName <lblName> new",
+                                           "before close active", "after close inactive"}));
+}
+
+// Guards against Active read from a form resource being applied before the
+// package name that follows it (no file yet) or not at all.
+TEST_F(LanguageControllerTest, ActiveReadFromAResource) {
+  WriteLanguageFile("Good", "<Form/>");
+  TForm* form = NewObject<TForm>(nullptr);
+  ReadRootComponent(form, ParseDfm("object frmRes: TForm\n"
+                                   "  object LangController: TZubLangController\n"
+                                   "    Active = True\n"
+                                   "    LangPackageName = 'Good'\n"
+                                   "  end\n"
+                                   "end\n",
+                                   "frmRes.dfm"));
+  auto* controller = dynamic_cast<TZubLangController*>(form->FindComponent("LangController"));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(controller->Active());
+  EXPECT_NO_THROW(controller->GetReader());
+  Free(form);
+}
+
+// Guards against a reader that keeps the exclusion list it was opened with
+// when the controller's list changes (in place or by assignment).
+TEST_F(LanguageControllerTest, ExcludeControlsChangesReachTheLiveReader) {
+  auto* first = MakeControl<TLabel>(FForm, FForm, "lblFirst");
+  auto* second = MakeControl<TLabel>(FForm, FForm, "lblSecond");
+  WriteLanguageFile("TTestForm", "<Form><lblFirst Caption=\"1\"/><lblSecond Caption=\"2\"/></Form>");
+  FController->SetLangPackageName("TTestForm");
+  FController->SetActive(true);
+  FController->ExcludeControls()->Add("lblFirst");
+  first->SetCaption("kept");
+  FController->GetReader().ReadComponent(FForm);
+  EXPECT_EQ(first->Caption(), "kept");
+  EXPECT_EQ(second->Caption(), "2");
+  TStringList other;
+  other.Add("lblSecond");
+  FController->SetExcludeControls(&other);
+  second->SetCaption("kept");
+  FController->GetReader().ReadComponent(FForm);
+  EXPECT_EQ(first->Caption(), "1");
+  EXPECT_EQ(second->Caption(), "kept");
 }
 
 // ---- Folders and messages ----

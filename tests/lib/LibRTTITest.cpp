@@ -19,6 +19,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Events.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TypInfo.h"
 
 // ---- The probe (namespace scope: KULR_ENUM needs it) ----
@@ -482,6 +483,26 @@ TEST_F(LibRTTITest, ClickControlReachesTheMouseEventsOfEveryKindOfControl) {
   }
   Free(windowed);
   Free(graphic);
+}
+
+// Guards against a check box that toggles without raising its click event
+// (a form reacting to the box would miss a click a user makes), or raises
+// it twice, and against a disabled box that reacts.
+TEST_F(LibRTTITest, ClickControlTogglesACheckBoxAndRaisesItsClick) {
+  auto* box = NewObject<TCheckBox>(nullptr);
+  std::vector<std::string> log;
+  box->SetOnClick(TNotifyEvent::FromFunction(
+      [&log, box](TObject*) { log.push_back(box->Checked() ? "click checked" : "click unchecked"); }));
+  ClickControl(box);
+  EXPECT_TRUE(box->Checked());
+  ClickControl(box);
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(log, (std::vector<std::string>{"click checked", "click unchecked"}));
+  box->SetEnabled(false);
+  ClickControl(box);
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(log.size(), 2u);
+  Free(box);
 }
 
 // Guards against a crash on a nil control.

@@ -84,6 +84,8 @@ TEST(LibStrsFieldsTest, FieldCountCountsEveryOccurrenceAndEnds) {
       {"", ";", 0},          {"a", ";", 1},        {"a;b;", ";", 3},    {";;;", ";;", 3},
       {"a#b#c", "#", 3},     {"x#ay#a", "#a", 3},  {"###", "##", 3},    {"abc", "", 1},
       {"a<>b<>c", "<>", 3},  {"", "", 0},
+      // One real ";#"; overwriting its ";" with "#" would make a second.
+      {"x;;#", ";#", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.Text << " / " << row.Sep);
@@ -535,6 +537,7 @@ TEST_F(LibStrsApplyDateRulesTest, BadRulesGiveAnEmptyText) {
   } rows[] = {
       {"index not a number", Package({Rule({"1", "ed", "Y", "1", "1", "2", "0", "D", "x"})})},
       {"index outside", Package({Rule({"1", "ed", "Y", "1", "1", "2", "0", "D", "9"})})},
+      {"inactive index outside", Package({Rule({"1", "ed", "N", "1", "1", "2", "0", "D", "9"})})},
       {"offset not a number", Package({Rule({"1", "ed", "Y", "one", "1", "2", "0", "D", "0"})})},
       {"range on no array", Package({Rule({"0", "ed", "Y", "0", "0", "1", "0", "N", "0", "0",
                                            "0", "0", "D", "0"})})},

@@ -1,7 +1,8 @@
-// The plug-in as a host meets it: Kulr31C.so loaded by name, GetController,
-// and every operation called through the contract header (by position). The
-// library is driven with a report form class of this test's own, registered
-// in the shared runtime and installed through the library's test hook.
+// The plug-in as a host meets it: Kulr31C.so loaded, GetController, and
+// every operation called through the contract header (by position). The
+// library is its test build (the same library with the test hooks), driven
+// with a report form class of this test's own, registered in the shared
+// runtime and installed through the library's test hook.
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ bool IsRunRequest(const Variant& request, int32_t mode) {
 class PluginHost : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    Library = new TDynLib("Kulr31C.so");
+    Library = new TDynLib(KULR_TEST_PLUGIN_PATH);
     ASSERT_TRUE(Library->Loaded()) << Library->Error();
     GetControllerProc = Library->ProcAs<TGetControllerProc>("GetController");
     SetControllerClass = Library->ProcAs<TSetClassHook>("KulrTestSetControllerClass");

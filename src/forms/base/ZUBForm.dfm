@@ -6,6 +6,7 @@ object ZUBForm: TZUBForm
   Font.Style = []
   KeyPreview = True
   Position = poScreenCenter
+  Scaled = False
   ShowHint = True
   OnCreate = FormCreate
   OnShow = FormShow

@@ -179,7 +179,7 @@ private:
   std::vector<Variant> FElements;
 };
 
-// ---- Free helpers in the form the Parts use them ----
+// ---- Free helpers in the form the plug-in's code calls them ----
 inline Variant Unassigned() { return Variant(); }
 inline Variant Null() { return Variant::Null(); }
 
@@ -196,7 +196,7 @@ bool VarIsEmpty(const Variant& v);
 bool VarIsNull(const Variant& v);
 bool VarIsArray(const Variant& v);
 bool VarIsStr(const Variant& v);
-// Empty or Null (the Parts' "blank").
+// Empty or Null: what the forms take as a blank value.
 bool VarIsClear(const Variant& v);
 
 // Text of a Variant, "" for Empty and Null.

@@ -51,7 +51,7 @@ protected:
   [[noreturn]] void AssignError(const TPersistent* source) const;
 };
 
-// Exactly the state flags a component can have (Parts compare whole sets).
+// Exactly the state flags a component can have (callers compare whole sets).
 KULR_ENUM(TComponentStateItem, csLoading, csReading, csDesigning, csDestroying, csAncestor)
 KULR_SET(TComponentState, TComponentStateItem);
 

@@ -152,6 +152,10 @@ void TControl::BeforeDestruction() {
 void TControl::TearDownControl() {
   if (FControlTornDown) return;
   FControlTornDown = true;
+  if (!FWatches.empty()) {
+    NotifyWatches(WM_DESTROY);
+    FWatches.clear();
+  }
   if (FParent != nullptr) FParent->RemoveControl(this);
 }
 
@@ -202,6 +206,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height = std::max(height, 0);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   const bool sized = width != FWidth || height != FHeight;
+  const bool moved = left != FLeft || top != FTop;
   const TRect oldClientRect = ClientRect();
   FLeft = left;
   FTop = top;
@@ -210,6 +215,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   Invalidate();
   RequestAlign();
   if (sized && !IsLoading()) SizeChanged(oldClientRect);
+  if (!FWatches.empty()) {
+    if (moved) NotifyWatches(WM_MOVE);
+    if (sized) NotifyWatches(WM_SIZE);
+  }
 }
 
 void TControl::SizeChanged(const TRect&) { Resize(); }
@@ -436,7 +445,31 @@ void TControl::SendToBack() {
 
 // ---- TControl: messages ----
 
-LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) { return WndProc(msg, wParam, lParam); }
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = WndProc(msg, wParam, lParam);
+  if (!FWatches.empty()) NotifyWatches(msg);
+  return result;
+}
+
+void TControl::AddMessageWatch(const void* key, TMessageWatch watch) {
+  RemoveMessageWatch(key);
+  if (watch) FWatches.emplace_back(key, std::move(watch));
+}
+
+void TControl::RemoveMessageWatch(const void* key) {
+  std::erase_if(FWatches, [key](const auto& entry) { return entry.first == key; });
+}
+
+void TControl::NotifyWatches(UINT msg) {
+  // A watcher may end its own watch or another's on the way: each is
+  // called only while it is still there.
+  const auto watches = FWatches;
+  for (const auto& [key, watch] : watches) {
+    const bool still = std::any_of(FWatches.begin(), FWatches.end(),
+                                   [k = key](const auto& entry) { return entry.first == k; });
+    if (still) watch(msg);
+  }
+}
 
 LRESULT TControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   const TShiftState shift = TShiftState::FromBits(static_cast<uint64_t>(wParam));

@@ -23,9 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -305,6 +307,17 @@ class TControl : public TComponent {
   // Dispatches the messages above to the virtuals below; 0 for others.
   virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
+  // A watch on this control's messages, as a window procedure put in front
+  // of the control's that passes every message on first: the watcher sees
+  // each message after Perform handled it, WM_MOVE and WM_SIZE after the
+  // bounds changed, and WM_DESTROY, its last, when the control goes. A
+  // component kept beside the control while the form is designed follows
+  // it this way. One watch per key (a new one replaces it); removing a
+  // watch that is not there is harmless.
+  using TMessageWatch = std::function<void(UINT msg)>;
+  void AddMessageWatch(const void* key, TMessageWatch watch);
+  void RemoveMessageWatch(const void* key);
+
   // ---- Painting (recorded, not drawn) ----
   // Marks the control for repainting; Repaint paints a control with a
   // canvas at once.
@@ -363,6 +376,7 @@ private:
 
   void FontChange(TObject* sender);  // the font's OnChange
   void TearDownControl();
+  void NotifyWatches(UINT msg);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0;
@@ -393,6 +407,7 @@ private:
   TMouseEvent FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
   TNotifyEvent FOnResize;
+  std::vector<std::pair<const void*, TMessageWatch>> FWatches;
 };
 
 // ---- TWinControl ----

@@ -43,6 +43,8 @@ const TClass& TForm::StaticClass() {
         .Property("Menu", &TForm::Menu, &TForm::SetMenu)
         .Property("Position", &TForm::Position, &TForm::SetPosition)
         .Default(poDesigned)
+        .Property("Scaled", &TForm::Scaled, &TForm::SetScaled)
+        .Default(true)
         .Property("WindowState", &TForm::WindowState, &TForm::SetWindowState)
         .Default(wsNormal)
         .Property("OnActivate", &TForm::OnActivate, &TForm::SetOnActivate)

@@ -124,6 +124,11 @@ class TCustomForm : public TWinControl {
   void SetMenu(TMainMenu* menu);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool value) { FKeyPreview = value; }
+  // Whether the designed sizes would be rescaled to the screen's pixel
+  // density. Stored for the form resources; every density here is the
+  // designed one, so nothing is rescaled either way.
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool value) { FScaled = value; }
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition value);
   TBorderIcons BorderIcons() const { return FBorderIcons; }
@@ -246,6 +251,7 @@ private:
   std::vector<TWinControl*> FExiting;  // controls whose exit handler runs
   uint64_t FFocusSerial = 0;
   bool FKeyPreview = false;
+  bool FScaled = true;
   TPosition FPosition = poDesigned;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TFormBorderStyle FBorderStyle = bsSizeable;

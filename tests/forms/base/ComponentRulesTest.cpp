@@ -3,6 +3,9 @@
 // outside their published text properties.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "BaseFormTestForms.h"
 #include "i18n/I18nTestSupport.h"
 #include "platform/vcl/FormsTestSupport.h"
@@ -87,13 +90,21 @@ TEST_F(ComponentRulesTest, ConversionReachesTheComponentsInnerTexts) {
 
 // Fails when a class with texts outside its published text properties is
 // registered (here, with every condition component) without a conversion
-// rule.
+// rule, and when a name in that list is no registered class (a misspelt
+// name guards nothing). The classes not offered yet are known gaps; each
+// fails here the day it is registered, so that it leaves the gaps and its
+// rule is checked.
 TEST_F(ComponentRulesTest, EveryRegisteredClassNeedingAConversionRuleHasOne) {
+  const std::set<std::string> notOfferedYet = {"TDBNavigator", "TStringAlignGrid"};
   for (const char* name : ClassesNeedingConvertRules()) {
     SCOPED_TRACE(name);
-    if (const TClass* aClass = FindClass(name)) {
-      EXPECT_NE(FindConvertClassRule(*aClass, 2), nullptr) << name << " is registered without a conversion rule";
+    const TClass* aClass = FindClass(name);
+    if (notOfferedYet.contains(name)) {
+      EXPECT_EQ(aClass, nullptr) << name << " is registered now: take it off the known gaps";
+      continue;
     }
+    ASSERT_NE(aClass, nullptr) << name << " is no registered class";
+    EXPECT_NE(FindConvertClassRule(*aClass, 2), nullptr) << name << " is registered without a conversion rule";
   }
   EXPECT_NE(FindClass("TSelectPanel"), nullptr) << "the base forms register the select panel";
 }

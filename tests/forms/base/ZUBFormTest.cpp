@@ -42,8 +42,9 @@ TEST_F(ZUBFormTest, EveryEmbeddedFormReadsCleanly) {
   EXPECT_EQ(VerifyRegisteredResources(), std::vector<AnsiString>{});
 }
 
-// Guards against a design that loses the font, the key preview or the two
-// components every descendant relies on being its first.
+// Guards against a design that loses the font, the key preview, the
+// scaling switched off or the two components every descendant relies on
+// being its first.
 TEST_F(ZUBFormTest, DesignOfTheBaseForm) {
   TInstallation install(936, "UICodePage=936\n");
   TFormScope<TZUBForm> form;
@@ -52,6 +53,7 @@ TEST_F(ZUBFormTest, DesignOfTheBaseForm) {
   EXPECT_EQ(form->Font()->Charset(), DEFAULT_CHARSET);
   EXPECT_TRUE(form->KeyPreview());
   EXPECT_EQ(form->Position(), poScreenCenter);
+  EXPECT_FALSE(form->Scaled());
   EXPECT_TRUE(form->ShowHint());
   ASSERT_GE(form->ComponentCount(), 2);
   EXPECT_EQ(form->Components(0), form->ZubConverter);

@@ -191,8 +191,9 @@ protected:
     install.ServerModule = KULR_APPSERVER_MODULE_PATH;
     install.SeedFile = KULR_HOST_SEED_FILE;
     Registry = new std::string(InstallDemo(install).RegistryFile);
-    // The same library the run command loads (one handle, never unloaded).
-    Library = new TDynLib(GetHostExeDir() + HostPluginFileName);
+    // The same library the run command loads (one handle, never unloaded):
+    // the plug-in's test build, whose hooks set the form class.
+    Library = new TDynLib(KULR_TEST_PLUGIN_PATH);
     ASSERT_TRUE(Library->Loaded()) << Library->Error();
     SetControllerClass = Library->ProcAs<TSetClassHook>("KulrTestSetControllerClass");
     SetFormClass = Library->ProcAs<TSetClassHook>("KulrTestSetFormClass");
@@ -211,6 +212,13 @@ protected:
     SetFormClass(nullptr);
     FEnv.reset();
     SetSystemCodePage(FOldCodePage);
+  }
+
+  // Run options that load the plug-in's test build.
+  static THostRunOptions TestOptions() {
+    THostRunOptions options;
+    options.PluginPath = KULR_TEST_PLUGIN_PATH;
+    return options;
   }
 
   std::string WriteScript(const std::string& text) {
@@ -234,7 +242,7 @@ protected:
 TEST_F(HostRunTest, ReportsTheMissingFormClassWithExitCode3) {
   ASSERT_TRUE(SetFormClass(nullptr));
   std::ostringstream out;
-  EXPECT_EQ(HostRun({}, out), HostRunPluginFailed);
+  EXPECT_EQ(HostRun(TestOptions(), out), HostRunPluginFailed);
   const std::string text = out.str();
   EXPECT_NE(text.find("loaded "), std::string::npos) << text;
   EXPECT_NE(text.find("kulr31-host: the plug-in raised: ORLAN DLL Internal Error : | Not Assign "
@@ -251,7 +259,7 @@ TEST_F(HostRunTest, ReportsTheMissingFormClassWithExitCode3) {
 // the button that submits and closes, and 0x130 carries the result.
 TEST_F(HostRunTest, PlaysAScriptToTheEndAndPrintsTheResult) {
   ASSERT_TRUE(SetFormClass("THostRunTestForm"));
-  THostRunOptions options;
+  THostRunOptions options = TestOptions();
   options.User = "U01";
   options.ScriptFile = WriteScript(
       "# submit and confirm\n"
@@ -286,7 +294,7 @@ TEST_F(HostRunTest, PlaysAScriptToTheEndAndPrintsTheResult) {
 // controller still frees the form it kept.
 TEST_F(HostRunTest, AFormThatFailsGivesExitCode1) {
   ASSERT_TRUE(SetFormClass("THostRunTestForm"));
-  THostRunOptions options;
+  THostRunOptions options = TestOptions();
   options.User = "fail";
   options.ScriptFile = WriteScript("click btnSubmit\n");
   std::ostringstream out;
@@ -304,7 +312,7 @@ TEST_F(HostRunTest, AFormThatFailsGivesExitCode1) {
 // and against anything running when the script has a bad line.
 TEST_F(HostRunTest, ScriptFailuresGiveExitCode2) {
   ASSERT_TRUE(SetFormClass("THostRunTestForm"));
-  THostRunOptions options;
+  THostRunOptions options = TestOptions();
   options.ScriptFile = WriteScript("click btnNothing\n");
   std::ostringstream out;
   EXPECT_EQ(HostRun(options, out), HostRunBadInput);
@@ -325,14 +333,14 @@ TEST_F(HostRunTest, RefusesToRunWithoutAnInstallation) {
   TScopedEnv env("KULR_REGISTRY", empty);
   InitializePlatform();
   std::ostringstream out;
-  EXPECT_EQ(HostRun({}, out), HostRunBadInput);
+  EXPECT_EQ(HostRun(TestOptions(), out), HostRunBadInput);
   EXPECT_NE(out.str().find("no demo installation"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("loaded"), std::string::npos);
 }
 
 // Guards against a missing or wrong library passing silently.
 TEST_F(HostRunTest, APluginThatCannotBeLoadedGivesExitCode3) {
-  THostRunOptions options;
+  THostRunOptions options = TestOptions();
   options.PluginPath = *Folder + "/no-such-plugin.so";
   std::ostringstream out;
   EXPECT_EQ(HostRun(options, out), HostRunPluginFailed);

@@ -91,8 +91,8 @@ protected:
 
 // ---- Ownership ----
 
-// Guards against an owned list out of creation order (the Parts walk it in
-// ownership order) and index errors that read past the list.
+// Guards against an owned list out of creation order (forms and readers
+// walk it in ownership order) and index errors that read past the list.
 TEST_F(ComponentTest, KeepsOwnedComponentsInOwnershipOrder) {
   TLogged* owner = Make(nullptr, "owner");
   TLogged* a = Make(owner, "a");
@@ -367,7 +367,7 @@ TEST_F(ComponentTest, FieldsAreClearedAsTheOwnerFreesItsComponents) {
 
 // ---- State ----
 
-// Guards against extra or missing flags: a Part compares ComponentState
+// Guards against extra or missing flags: callers compare ComponentState
 // with exact sets, so nothing else may ever appear.
 TEST_F(ComponentTest, ComponentStateHoldsExactlyTheFlagsSet) {
   TLogged* owner = Make(nullptr, "owner");
