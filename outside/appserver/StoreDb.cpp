@@ -1,11 +1,13 @@
 #include "appserver/StoreDb.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/FileRead.h"
 
 namespace {
 
@@ -19,6 +21,16 @@ constexpr int kWalRetryMs = 5;
 // ---- TStoreDb ----
 
 TStoreDb::TStoreDb(std::string nativePath) : FPath(std::move(nativePath)) {
+  // SQLite would open a folder's or a device's name and fail later, or
+  // block on a FIFO: only a regular file, or none yet, is a store.
+  struct stat st {};
+  if (::stat(FPath.c_str(), &st) == 0) {
+    try {
+      CheckRegularFile(FPath, "application server store");
+    } catch (const EInOutError& e) {
+      throw EStoreError(e.Message(), e.ErrorCode());
+    }
+  }
   const int code = sqlite3_open_v2(FPath.c_str(), &FDb,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                        SQLITE_OPEN_FULLMUTEX,

@@ -5,20 +5,24 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/FileRead.h"
 
 namespace {
 
+// Whether anything of that name is there (a folder or a device too).
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+// SQLite's message for a statement of a file from outside: it quotes the
+// text near the fault, which may hold any bytes.
+std::string SqlError(sqlite3* db) { return QuotedExcerpt(sqlite3_errmsg(db), 200); }
 
 // Closes a connection on every path out of a function.
 struct TDbCloser {
@@ -39,13 +43,22 @@ AnsiString DbError(sqlite3* db, const std::string& path, const std::string& what
   return path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
 }
 
-// 1-based line of the byte at offset in text.
-int LineAt(const std::string& text, size_t offset) {
-  int line = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i)
-    if (text[i] == '\n') ++line;
-  return line;
-}
+// The 1-based line of a byte, for offsets that only ever grow: counting
+// from the last offset keeps a script of many statements linear.
+class TLineCounter {
+public:
+  explicit TLineCounter(const std::string& text) : FText(text) {}
+  int LineAt(size_t offset) {
+    for (; FOffset < offset && FOffset < FText.size(); ++FOffset)
+      if (FText[FOffset] == '\n') ++FLine;
+    return FLine;
+  }
+
+private:
+  const std::string& FText;
+  size_t FOffset = 0;
+  int FLine = 1;
+};
 
 // Where the next statement starts: past blanks and comments.
 size_t SkipBlanksAndComments(const std::string& text, size_t offset) {
@@ -111,8 +124,15 @@ void CheckTextsFitCodePage(sqlite3* db, const std::string& seedPath) {
 
 AnsiString ReadCompanyField(sqlite3* db, const std::string& path, const char* sql) {
   TStmt stmt;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt.Stmt, nullptr) != SQLITE_OK)
-    throw EHostError(DbError(db, path, "not a company database"));
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt.Stmt, nullptr) != SQLITE_OK) {
+    // Say what is wrong: a database another process holds is not a broken one.
+    const int code = sqlite3_errcode(db);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+      throw EHostError(DbError(db, path, "locked by another process"));
+    if (code == SQLITE_ERROR || code == SQLITE_NOTADB)
+      throw EHostError(DbError(db, path, "not a company database"));
+    throw EHostError(DbError(db, path, "cannot read"));
+  }
   if (sqlite3_step(stmt.Stmt) != SQLITE_ROW)
     throw EHostError(path + ": not a company database: the COMPANY table has no row");
   return HostText(ColumnText(stmt.Stmt, 0));
@@ -144,7 +164,7 @@ AnsiString HostText(std::string_view utf8) {
   bool lossy = false;
   AnsiString bytes = WideToCodePage(HostCodePage, Utf8ToWide(utf8), &lossy);
   if (lossy)
-    throw EHostError("text has no code page 936 form: " + std::string(utf8));
+    throw EHostError("text has no code page 936 form: " + QuotedExcerpt(utf8));
   return bytes;
 }
 
@@ -152,6 +172,11 @@ AnsiString HostText(std::string_view utf8) {
 
 TCompanyDb::TCompanyDb(const std::string& path) : FPath(path) {
   if (!FileExists(path)) throw EHostError(path + ": company database not found");
+  try {
+    CheckRegularFile(path, "the company database");
+  } catch (const EInOutError& e) {
+    throw EHostError(e.Message());
+  }
   int rc = sqlite3_open_v2(path.c_str(), &FDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     AnsiString message = DbError(FDb, path, "cannot open");
@@ -172,11 +197,23 @@ TCompanyDb::~TCompanyDb() {
 }
 
 void TCompanyDb::CreateFromSeed(const std::string& path, const std::string& seedPath) {
-  std::ifstream in(seedPath, std::ios::binary);
-  if (!in) throw EHostError(seedPath + ": seed file not found");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string script = buffer.str();
+  std::string script;
+  try {
+    script = ReadFileLimited(seedPath, "the seed script", CompanySeedLimit);
+  } catch (const EInOutError& e) {
+    throw EHostError(e.Message());
+  }
+  if (SkipBlanksAndComments(script, 0) == script.size())
+    throw EHostError(seedPath + ": the seed script holds no statement");
+  // What is there must be a database file to replace, never a folder or a
+  // device that the rename would fail on after all the work.
+  if (FileExists(path)) {
+    try {
+      CheckRegularFile(path, "the company database");
+    } catch (const EInOutError& e) {
+      throw EHostError(e.Message());
+    }
+  }
 
   const std::string temp = path + ".seeding-" + std::to_string(::getpid());
   std::remove(temp.c_str());
@@ -192,18 +229,20 @@ void TCompanyDb::CreateFromSeed(const std::string& path, const std::string& seed
     // and run one by one, so that an error names its line.
     const char* tail = script.c_str();
     const char* end = script.c_str() + script.size();
+    TLineCounter lines(script);
     while (tail < end) {
       TStmt stmt;
       const char* start = tail;
-      const int line = LineAt(script, SkipBlanksAndComments(script, static_cast<size_t>(start - script.c_str())));
+      const int line =
+          lines.LineAt(SkipBlanksAndComments(script, static_cast<size_t>(start - script.c_str())));
       if (sqlite3_prepare_v2(db.Db, start, static_cast<int>(end - start), &stmt.Stmt, &tail) != SQLITE_OK)
-        throw EHostError(seedPath + ":" + std::to_string(line) + ": " + sqlite3_errmsg(db.Db));
+        throw EHostError(seedPath + ":" + std::to_string(line) + ": " + SqlError(db.Db));
       if (!stmt.Stmt) continue;  // blanks and comments only
       int rc;
       while ((rc = sqlite3_step(stmt.Stmt)) == SQLITE_ROW) {
       }
       if (rc != SQLITE_DONE)
-        throw EHostError(seedPath + ":" + std::to_string(line) + ": " + sqlite3_errmsg(db.Db));
+        throw EHostError(seedPath + ":" + std::to_string(line) + ": " + SqlError(db.Db));
     }
     CheckTextsFitCodePage(db.Db, seedPath);
     if (sqlite3_exec(db.Db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -222,7 +261,12 @@ void TCompanyDb::CreateFromSeed(const std::string& path, const std::string& seed
 }
 
 bool TCompanyDb::EnsureCreated(const std::string& path, const std::string& seedPath) {
-  if (FileExists(path)) return false;
+  if (FileExists(path)) {
+    // Only a company database is left as it is: a folder, a device or a
+    // file of something else is an error, never "exists".
+    TCompanyDb existing(path);
+    return false;
+  }
   CreateFromSeed(path, seedPath);
   return true;
 }

@@ -27,6 +27,9 @@ public:
   const char* ClassName() const override { return "EHostError"; }
 };
 
+// The largest seed script read.
+inline constexpr size_t CompanySeedLimit = size_t{64} << 20;
+
 // The code page of every text the host hands out.
 inline constexpr int HostCodePage = 936;
 
@@ -36,7 +39,8 @@ using THostRow = std::vector<AnsiString>;
 class TCompanyDb {
 public:
   // Opens an existing database read-only; EHostError when the file is
-  // missing, is not a database, or has no company record.
+  // missing, is not a regular file, is not a database, is locked by another
+  // process (the message says "locked"), or has no company record.
   explicit TCompanyDb(const std::string& path);
   ~TCompanyDb();
   TCompanyDb(const TCompanyDb&) = delete;
@@ -46,10 +50,12 @@ public:
   // script runs in one transaction into a temporary file that replaces path
   // only when everything succeeded, so a broken seed never leaves a half
   // database behind. Every stored text must be representable in code page
-  // 936. EHostError names the seed file and line of a failing statement.
+  // 936. EHostError names the seed file and line of a failing statement, and
+  // refuses a seed that is not a regular file, is larger than
+  // CompanySeedLimit or holds no statement.
   static void CreateFromSeed(const std::string& path, const std::string& seedPath);
   // Creates the database from the seed when path does not exist yet; true
-  // when it did.
+  // when it did. Something that is there must open as a company database.
   static bool EnsureCreated(const std::string& path, const std::string& seedPath);
 
   const std::string& Path() const { return FPath; }

@@ -1,11 +1,12 @@
 #include "host/HostRun.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 #include "host/HostApplication.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/DynLib.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Registry.h"
 #include "platform/win/SystemInfo.h"
 
@@ -116,17 +118,16 @@ std::string ParsePath(std::string_view word, std::string_view command) {
     } else if (nameChar) {
       atStart = false;
     } else {
-      throw TLineError("bad name path \"" + std::string(word) + "\"");
+      throw TLineError("bad name path " + QuotedExcerpt(word));
     }
   }
-  if (atStart) throw TLineError("bad name path \"" + std::string(word) + "\"");
+  if (atStart) throw TLineError("bad name path " + QuotedExcerpt(word));
   return std::string(word);
 }
 
 void NoMore(std::string_view rest, std::string_view command) {
   if (!rest.empty())
-    throw TLineError(std::string(command) + " takes no more than that: \"" + std::string(rest) +
-                     "\"");
+    throw TLineError(std::string(command) + " takes no more than that: " + QuotedExcerpt(rest));
 }
 
 uint16_t ParseKeyName(std::string_view name) {
@@ -146,7 +147,7 @@ uint16_t ParseKeyName(std::string_view name) {
   }
   for (const TNamedValue& key : KeyNames)
     if (SameText(name, key.Name)) return static_cast<uint16_t>(key.Value);
-  throw TLineError("unknown key \"" + std::string(name) + "\"");
+  throw TLineError("unknown key " + QuotedExcerpt(name));
 }
 
 void ParseKey(std::string_view word, THostScriptCommand& command) {
@@ -164,8 +165,8 @@ void ParseKey(std::string_view word, THostScriptCommand& command) {
     } else if (SameText(modifier, "Alt")) {
       command.Shift.Include(ssAlt);
     } else {
-      throw TLineError("unknown modifier \"" + std::string(modifier) + "\" in \"" +
-                       std::string(word) + "\"");
+      throw TLineError("unknown modifier " + QuotedExcerpt(modifier) + " in " +
+                       QuotedExcerpt(word));
     }
     rest = rest.substr(plus + 1);
   }
@@ -175,7 +176,7 @@ void ParseKey(std::string_view word, THostScriptCommand& command) {
 int ParseModalResult(std::string_view word) {
   for (const TNamedValue& result : ModalResults)
     if (SameText(word, result.Name)) return result.Value;
-  throw TLineError("unknown modal result \"" + std::string(word) + "\"");
+  throw TLineError("unknown modal result " + QuotedExcerpt(word));
 }
 
 THostScriptCommand ParseLine(std::string_view line) {
@@ -205,7 +206,7 @@ THostScriptCommand ParseLine(std::string_view line) {
     command.Op = SameText(verb, "pump") ? THostScriptOp::Pump : THostScriptOp::Close;
     NoMore(rest, verb);
   } else {
-    throw TLineError("unknown command \"" + std::string(verb) + "\"");
+    throw TLineError("unknown command " + QuotedExcerpt(verb));
   }
   return command;
 }
@@ -227,15 +228,25 @@ const char* OpName(THostScriptOp op) {
 
 // The installation's company database, from the registry's ClientPath.
 std::string CompanyDbPath() {
+  const char* const layOut =
+      " (lay one out with \"kulr31-host install DIR\" and point KULR_REGISTRY at its "
+      "registry.ini)";
+  const std::string registryFile = TRegistryFile::Location();
+  if (registryFile.empty())
+    throw EHostRunError(std::string("no demo installation: no registry file (KULR_REGISTRY and "
+                                    "HOME are not set)") + layOut);
+  struct stat st {};
+  if (::stat(registryFile.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    throw EHostRunError("no demo installation: the registry file " + QuotedExcerpt(registryFile, 200) +
+                        " does not exist" + layOut);
   TRegistry registry(HKEY_LOCAL_MACHINE);
   AnsiString folder;
   if (registry.OpenKeyReadOnly(HelmarRegistryKey)) folder = registry.ReadString("ClientPath");
   if (folder.empty())
-    throw EHostRunError(
-        "no demo installation: the registry has no ClientPath under HKEY_LOCAL_MACHINE\\" +
-        std::string(HelmarRegistryKey) +
-        " (lay one out with \"kulr31-host install DIR\" and point KULR_REGISTRY at its "
-        "registry.ini)");
+    throw EHostRunError("no demo installation: the registry file " +
+                        QuotedExcerpt(registryFile, 200) +
+                        " has no ClientPath under HKEY_LOCAL_MACHINE\\" +
+                        std::string(HelmarRegistryKey) + layOut);
   // The registry hands paths out as bytes of the system code page.
   std::string path = WideToUtf8(CodePageToWide(CP_ACP, folder));
   if (path.back() != '/' && path.back() != '\\') path += '/';
@@ -289,7 +300,7 @@ void PrintDialog(std::ostream& out, const TDialogRecord& record) {
 // Plays the commands on the form; false (the failure written) when one
 // could not be carried out.
 bool PlayScript(const std::vector<THostScriptCommand>& commands, TDLLBaseController& controller,
-                TCustomForm& form, TTestDriver& driver, std::ostream& out) {
+                TCustomForm& form, TTestDriver& driver, std::ostream& out, std::ostream& err) {
   for (const THostScriptCommand& command : commands) {
     out << "> " << OpName(command.Op);
     if (!command.Path.empty()) out << " " << command.Path;
@@ -313,10 +324,12 @@ bool PlayScript(const std::vector<THostScriptCommand>& commands, TDLLBaseControl
         case THostScriptOp::Close: form.Close(); break;
       }
     } catch (const Exception& e) {
-      out << "script:" << command.Line << ": " << OneLine(e.Message()) << "\n";
+      out.flush();
+      err << "kulr31-host: script:" << command.Line << ": " << OneLine(e.Message()) << "\n";
       return false;
     } catch (const std::exception& e) {
-      out << "script:" << command.Line << ": " << e.what() << "\n";
+      out.flush();
+      err << "kulr31-host: script:" << command.Line << ": " << e.what() << "\n";
       return false;
     }
   }
@@ -324,12 +337,13 @@ bool PlayScript(const std::vector<THostScriptCommand>& commands, TDLLBaseControl
 }
 
 std::vector<THostScriptCommand> ReadScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EHostRunError("cannot read the script " + file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw EHostRunError("cannot read the script " + file);
-  return ParseHostScript(text.str(), "script");
+  std::string text;
+  try {
+    text = ReadFileLimited(file, "the script", HostScriptLimit);
+  } catch (const EInOutError& e) {
+    throw EHostRunError(e.Message());
+  }
+  return ParseHostScript(text, "script");
 }
 
 }  // namespace
@@ -385,7 +399,13 @@ THostRunOptions ParseRunArgs(const std::vector<std::string>& args) {
   return options;
 }
 
-int HostRun(const THostRunOptions& options, std::ostream& out) {
+int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err) {
+  // Errors go to err, the rest to out; out is flushed first so that the two
+  // read in order on one terminal.
+  const auto fail = [&]() -> std::ostream& {
+    out.flush();
+    return err << "kulr31-host: ";
+  };
   // Everything the user gave is checked before the plug-in is touched.
   std::vector<THostScriptCommand> script;
   std::shared_ptr<TCompanyDb> db;
@@ -393,7 +413,7 @@ int HostRun(const THostRunOptions& options, std::ostream& out) {
     if (!options.ScriptFile.empty()) script = ReadScript(options.ScriptFile);
     db = std::make_shared<TCompanyDb>(CompanyDbPath());
   } catch (const Exception& e) {
-    out << "kulr31-host: " << OneLine(e.Message()) << "\n";
+    fail() << OneLine(e.Message()) << "\n";
     return HostRunBadInput;
   }
 
@@ -405,12 +425,12 @@ int HostRun(const THostRunOptions& options, std::ostream& out) {
           : WideToCodePage(CP_ACP, Utf8ToWide(options.PluginPath));
   TDynLib library(pluginName);
   if (!library.Loaded()) {
-    out << "kulr31-host: cannot load the plug-in: " << OneLine(library.Error()) << "\n";
+    fail() << "cannot load the plug-in: " << OneLine(library.Error()) << "\n";
     return HostRunPluginFailed;
   }
   auto getController = library.ProcAs<TGetControllerProc>("GetController");
   if (!getController) {
-    out << "kulr31-host: " << ForTerminal(pluginName) << " exports no GetController\n";
+    fail() << ForTerminal(pluginName) << " exports no GetController\n";
     return HostRunPluginFailed;
   }
   out << "loaded " << ForTerminal(GetModulePath(library.Handle())) << "\n";
@@ -445,13 +465,13 @@ int HostRun(const THostRunOptions& options, std::ostream& out) {
     created = controller->CreateForm(VarArrayOf(
         {Variant(user), Variant(company), Variant(database), Variant(int32_t{0}), Variant()}));
   } catch (const Exception& e) {
-    out << "kulr31-host: the plug-in raised: " << OneLine(e.Message()) << "\n";
+    fail() << "the plug-in raised: " << OneLine(e.Message()) << "\n";
     controller.reset();
     Application().ProcessMessages();
     printJournal();
     return HostRunPluginFailed;
   } catch (const std::exception& e) {
-    out << "kulr31-host: the plug-in raised: " << e.what() << "\n";
+    fail() << "the plug-in raised: " << e.what() << "\n";
     controller.reset();
     return HostRunPluginFailed;
   }
@@ -468,12 +488,12 @@ int HostRun(const THostRunOptions& options, std::ostream& out) {
       TCustomForm* form = controller->IsFormFreed() ? nullptr : FindForm(controller->GetHandle());
       if (!form) {
         if (!script.empty()) {
-          out << "kulr31-host: the plug-in shows no form to play the script on\n";
+          fail() << "the plug-in shows no form to play the script on\n";
           code = HostRunBadInput;
         }
       } else {
         TTestDriver formDriver(form);
-        if (!PlayScript(script, *controller, *form, formDriver, out)) code = HostRunBadInput;
+        if (!PlayScript(script, *controller, *form, formDriver, out, err)) code = HostRunBadInput;
         Application().ProcessMessages();
       }
     }

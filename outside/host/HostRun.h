@@ -34,6 +34,10 @@ inline constexpr int HostRunBadInput = 2;        // command line, script or inst
 inline constexpr int HostRunPluginFailed = 3;    // not loaded, or it raised
 
 // ---- Session scripts ----
+// A session script is typed by a person: a larger file is refused rather
+// than parsed into commands that take many times its size.
+inline constexpr size_t HostScriptLimit = size_t{1} << 20;
+
 enum class THostScriptOp { Focus, Type, Key, Click, Answer, Pump, Close };
 
 struct THostScriptCommand {
@@ -73,11 +77,11 @@ struct THostRunOptions {
 // EHostRunError for anything else.
 THostRunOptions ParseRunArgs(const std::vector<std::string>& args);
 
-// Runs the plug-in as described above, writing everything (UTF-8) to out,
-// and returns one of the exit codes. Needs the platform initialised and
-// KULR_REGISTRY naming a demo installation. Raises nothing: failures are
-// written to out and given their code.
-int HostRun(const THostRunOptions& options, std::ostream& out);
+// Runs the plug-in as described above, writing what happens (UTF-8) to out
+// and every failure ("kulr31-host: ...") to err, and returns one of the exit
+// codes. Needs the platform initialised and KULR_REGISTRY naming a demo
+// installation. Raises nothing: failures are written and given their code.
+int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err);
 
 // The usage lines of the command, for the host's help text.
 extern const char* const HostRunUsage;

@@ -1,6 +1,8 @@
 #include "host/Install.h"
 
+#include <elf.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "platform/env/HelmarINI.h"
 #include "platform/env/ServerProgIds.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/win/FileRead.h"
 
 namespace fs = std::filesystem;
 
@@ -60,13 +64,43 @@ std::string WithSlash(std::string path) {
   return path;
 }
 
-// The first bytes of a file ("" when it cannot be read).
+// The first bytes of a regular file ("" when it is none or cannot be read).
 std::string FileHead(const std::string& path, size_t count) {
+  try {
+    CheckRegularFile(path, "file");
+  } catch (const EInOutError&) {
+    return std::string();
+  }
   std::ifstream file(path, std::ios::binary);
   std::string head(count, '\0');
   file.read(head.data(), static_cast<std::streamsize>(count));
   head.resize(static_cast<size_t>(file.gcount()));
   return head;
+}
+
+// Whether an ELF header describes a shared object this program could load:
+// same class, byte order and machine as the running program, and program
+// headers that lie inside the file. A file that merely starts with the ELF
+// magic fails here.
+bool IsLoadableSharedObject(const std::string& path) {
+  static_assert(sizeof(void*) == 8, "the check reads 64-bit headers");
+  const std::string own = FileHead("/proc/self/exe", sizeof(Elf64_Ehdr));
+  const std::string head = FileHead(path, sizeof(Elf64_Ehdr));
+  if (own.size() != sizeof(Elf64_Ehdr) || head.size() != sizeof(Elf64_Ehdr)) return false;
+  Elf64_Ehdr mine{}, theirs{};
+  std::memcpy(&mine, own.data(), sizeof mine);
+  std::memcpy(&theirs, head.data(), sizeof theirs);
+  if (std::memcmp(theirs.e_ident, ELFMAG, SELFMAG) != 0) return false;
+  if (theirs.e_ident[EI_CLASS] != mine.e_ident[EI_CLASS] ||
+      theirs.e_ident[EI_DATA] != mine.e_ident[EI_DATA] ||
+      theirs.e_ident[EI_VERSION] != EV_CURRENT || theirs.e_type != ET_DYN ||
+      theirs.e_machine != mine.e_machine || theirs.e_ehsize != sizeof(Elf64_Ehdr) ||
+      theirs.e_phentsize != sizeof(Elf64_Phdr) || theirs.e_phnum == 0)
+    return false;
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  return !ec && theirs.e_phoff >= sizeof(Elf64_Ehdr) && theirs.e_phoff <= size &&
+         (size - theirs.e_phoff) / sizeof(Elf64_Phdr) >= theirs.e_phnum;
 }
 
 bool IsDemoInstallation(const std::string& folder) {
@@ -203,9 +237,9 @@ std::string LocateServerModule(const std::string& given) {
   }
   const fs::path resolved = fs::canonical(path, ec);
   if (ec) Fail("cannot resolve " + Shown(path.string()) + ": " + ec.message());
-  if (FileHead(resolved.string(), 4) != "\x7F" "ELF")
+  if (!IsLoadableSharedObject(resolved.string()))
     Fail("the application server module " + Shown(resolved.string()) +
-         " is not a shared object");
+         " is not a shared object this program can load");
   return resolved.string();
 }
 
@@ -226,9 +260,78 @@ void CheckKeptServerStore(const std::string& path) {
     Fail(Shown(path) + " is not a file; the server could not keep its store there");
   const std::string head = FileHead(path, 16);
   // SQLite takes an empty file for an empty database.
-  if (!head.empty() && head != std::string("SQLite format 3\0", 16))
+  if (head.empty()) return;
+  if (head != std::string("SQLite format 3\0", 16))
     Fail(Shown(path) + " is not an SQLite database; --reseed lets the server start a new one");
+  // A header alone says little: a truncated or damaged store fails the
+  // check SQLite makes of its pages.
+  sqlite3* db = nullptr;
+  std::string problem;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    problem = db ? sqlite3_errmsg(db) : "out of memory";
+  } else {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+      problem = sqlite3_errmsg(db);
+    } else {
+      const int rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        const std::string answer = text ? reinterpret_cast<const char*>(text) : "";
+        if (answer != "ok") problem = answer;
+      } else {
+        problem = sqlite3_errmsg(db);
+      }
+    }
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  if (!problem.empty())
+    Fail(Shown(path) + " is a damaged SQLite database (" + QuotedExcerpt(problem) +
+         "); --reseed lets the server start a new one");
 }
+
+// Holds the application server's store against use while --reseed removes
+// it. Every SQLite connection to a store in WAL mode holds a read lock on
+// one byte of the store's "-shm" file for as long as it is open; taking the
+// write lock on that byte fails while any process (this one included: the
+// lock belongs to the open file, not the process) has the store open, and
+// keeps a server that starts meanwhile from opening it.
+class TStoreGuard {
+public:
+  explicit TStoreGuard(const std::string& store) {
+    const std::string shm = store + "-shm";
+    FFd = ::open(shm.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (FFd < 0) {
+      if (errno == ENOENT) return;  // nobody has opened the store since it was closed
+      Fail("cannot check whether " + Shown(store) + " is in use: " + std::strerror(errno));
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kShmDeadManByte;
+    lock.l_len = 1;
+    if (::fcntl(FFd, F_OFD_SETLK, &lock) != 0) {
+      const int error = errno;
+      ::close(FFd);
+      FFd = -1;
+      if (error == EAGAIN || error == EACCES)
+        Fail(Shown(store) + " is open in another program (the application server); stop it "
+                            "before --reseed, which would take its acknowledged jobs away");
+      Fail("cannot check whether " + Shown(store) + " is in use: " + std::strerror(error));
+    }
+  }
+  ~TStoreGuard() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TStoreGuard(const TStoreGuard&) = delete;
+  TStoreGuard& operator=(const TStoreGuard&) = delete;
+
+private:
+  // SQLite's "dead man switch" byte in the shared-memory file of the unix VFS.
+  static constexpr off_t kShmDeadManByte = 128;
+  int FFd = -1;
+};
 
 bool IsShellSafe(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -257,6 +360,11 @@ const std::vector<std::string>& InstallFolders() {
   return folders;
 }
 
+namespace {
+void LayOut(const TInstallOptions& options, TInstallResult& result, const std::string& at,
+            bool companyDbThere, bool serverStoreThere);
+}  // namespace
+
 TInstallResult InstallDemo(const TInstallOptions& options) {
   if (options.Folder.empty()) Fail("no installation folder given");
   std::error_code ec;
@@ -273,11 +381,12 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
   const fs::file_status status = fs::status(named, ec);
   if (ec && ec != std::errc::no_such_file_or_directory)
     Fail("cannot look at " + Shown(named) + ": " + ec.message());
+  bool empty = true;
   if (fs::exists(status)) {
     if (!fs::is_directory(status)) Fail(Shown(named) + " is not a folder");
     const fs::directory_iterator entries(folder, ec);
     if (ec) Fail("cannot read the folder " + Shown(folder) + ": " + ec.message());
-    const bool empty = entries == fs::directory_iterator();
+    empty = entries == fs::directory_iterator();
     result.Refreshed = !empty && IsDemoInstallation(folder);
     if (!empty && !result.Refreshed && !options.Force)
       Fail(Shown(folder) + " is not empty and holds no demo installation; --force lays one "
@@ -286,8 +395,12 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
 
   result.ServerModule = LocateServerModule(options.ServerModule);
   CheckName(result.ServerModule, "the application server module");
-  if (options.SeedFile.empty() || !fs::is_regular_file(options.SeedFile, ec))
-    Fail("the seed script " + Shown(options.SeedFile) + " is not a file");
+  if (options.SeedFile.empty()) Fail("no seed script given");
+  try {
+    CheckRegularFile(options.SeedFile, "the seed script");
+  } catch (const EInOutError& e) {
+    Fail(e.Message());
+  }
 
   const std::string companyDb = folder + InstallCompanyDbName;
   const std::string serverStore = folder + InstallServerStoreName;
@@ -297,20 +410,71 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
     if (companyDbThere) CheckKeptCompanyDb(companyDb);
     if (serverStoreThere) CheckKeptServerStore(serverStore);
   }
+  // Held until the store is removed: refuses while a server has it open.
+  std::unique_ptr<TStoreGuard> storeGuard;
+  if (options.Reseed && serverStoreThere) storeGuard = std::make_unique<TStoreGuard>(serverStore);
 
   // ---- Laying out ----
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder))
-    Fail("cannot create the folder " + Shown(folder) + (ec ? ": " + ec.message() : ""));
-  // The marker goes first: an install that stops half-way can be run again.
-  WriteWhole(folder + InstallMarkerFileName, MarkerText());
+  // A new installation is built in a folder beside the target and renamed
+  // into place at the end, so that one that fails (a bad seed) leaves
+  // nothing half-made. Over an existing folder each file is replaced whole
+  // instead, and the seed, the step most likely to fail, runs first.
+  std::string staging;
+  if (empty) {
+    fs::create_directories(fs::path(named).parent_path(), ec);
+    staging = named + ".installing-XXXXXX";
+    if (ec || ::mkdtemp(staging.data()) == nullptr)
+      Fail("cannot create a folder beside " + Shown(named) + ": " +
+           (ec ? ec.message() : std::string(std::strerror(errno))));
+    ::chmod(staging.c_str(), 0755);
+  } else {
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder))
+      Fail("cannot create the folder " + Shown(folder) + (ec ? ": " + ec.message() : ""));
+  }
+  try {
+    LayOut(options, result, staging.empty() ? folder : WithSlash(staging), companyDbThere,
+           serverStoreThere);
+  } catch (...) {
+    if (!staging.empty()) fs::remove_all(staging, ec);
+    throw;
+  }
+  if (!staging.empty() && ::rename(staging.c_str(), named.c_str()) != 0) {
+    const int error = errno;
+    fs::remove_all(staging, ec);
+    Fail("cannot move the new installation into " + Shown(named) + ": " + std::strerror(error));
+  }
+  return result;
+}
+
+namespace {
+
+// Writes the installation into at, the folder itself or the one that is
+// renamed into its place; every name written into a file is the folder's.
+void LayOut(const TInstallOptions& options, TInstallResult& result, const std::string& at,
+            bool companyDbThere, bool serverStoreThere) {
+  std::error_code ec;
+  const std::string& folder = result.Folder;
+  const std::string companyDb = at + InstallCompanyDbName;
+  const std::string serverStore = at + InstallServerStoreName;
+  std::string companyDbLine;
+  if (options.Reseed || !companyDbThere) {
+    TCompanyDb::CreateFromSeed(companyDb, options.SeedFile);
+    companyDbLine = "  " + std::string(InstallCompanyDbName) + "     company database, " +
+                    (companyDbThere ? "built again" : "created") + " from " + options.SeedFile;
+  } else {
+    companyDbLine = "  " + std::string(InstallCompanyDbName) + "     company database, kept";
+  }
+  // The marker goes first after the seed: an install that stops half-way
+  // can be run again.
+  WriteWhole(at + InstallMarkerFileName, MarkerText());
   result.Made.push_back(std::string(result.Refreshed ? "refreshed the demo installation in "
                                                      : "laid out a demo installation in ") +
                         folder);
 
   std::string folderList;
   for (const std::string& name : InstallFolders()) {
-    const std::string path = folder + name;
+    const std::string path = at + name;
     fs::create_directories(path, ec);
     if (ec || !fs::is_directory(path))
       Fail("cannot create the folder " + Shown(path) + (ec ? ": " + ec.message() : ""));
@@ -318,14 +482,7 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
   }
   result.Made.push_back("  folders        " + folderList);
 
-  if (options.Reseed || !companyDbThere) {
-    TCompanyDb::CreateFromSeed(companyDb, options.SeedFile);
-    result.Made.push_back("  " + std::string(InstallCompanyDbName) + "     company database, " +
-                          (companyDbThere ? "built again" : "created") + " from " +
-                          options.SeedFile);
-  } else {
-    result.Made.push_back("  " + std::string(InstallCompanyDbName) + "     company database, kept");
-  }
+  result.Made.push_back(companyDbLine);
 
   if (options.Reseed && serverStoreThere) {
     // SQLite's side files go too: a journal left behind would be played
@@ -342,20 +499,21 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
   }
 
   result.RegistryFile = folder + InstallRegistryFileName;
-  WriteWhole(folder + InstallClientProfileName, ClientProfileText());
+  WriteWhole(at + InstallClientProfileName, ClientProfileText());
   result.Made.push_back("  " + std::string(InstallClientProfileName) +
                         "    client profile: server " + kServerAddress + ":" + kServerPort +
                         ", code pages 936/936, libraries in C_PKG/");
-  WriteWhole(folder + InstallServerProfileName, ServerProfileText());
+  WriteWhole(at + InstallServerProfileName, ServerProfileText());
   result.Made.push_back("  " + std::string(InstallServerProfileName) + "    server profile: store " +
                         InstallServerStoreName + ", libraries in S_PKG/");
   // The registry last: it is what makes the installation visible.
-  WriteWhole(result.RegistryFile, RegistryText(folder, result.ServerModule));
+  WriteWhole(at + InstallRegistryFileName, RegistryText(folder, result.ServerModule));
   result.Made.push_back("  " + std::string(InstallRegistryFileName) +
                         "   installation paths, system code page 936, " + ReportServerProgId +
                         " and " + QueueManagerProgId + " served by " + result.ServerModule);
-  return result;
 }
+
+}  // namespace
 
 std::string InstallUseLine(const TInstallResult& result) {
   return "export KULR_REGISTRY=" + ShellQuoted(result.RegistryFile);

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kulr31-host: %s\n", ForTerminal(e.Message()).c_str());
         return HostRunBadInput;
       }
-      const int code = HostRun(options, std::cout);
+      const int code = HostRun(options, std::cout, std::cerr);
       std::cout.flush();
       return code;
     }

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Paths.h"
 #include "platform/win/SystemInfo.h"
 
@@ -164,7 +167,17 @@ HMODULE LoadLibrary(const AnsiString& name, const std::vector<AnsiString>& calle
       found = given;
     else if (!given.filename().empty())
       found = FindInFolder(given.parent_path(), given.filename().string());
-    if (!found) return Fail("LoadLibrary(" + Quoted(name) + "): no such file");
+    if (!found) {
+      // Something that is there but no file to load (a folder, a FIFO, a
+      // name the system refuses to look up) says so.
+      AnsiString reason = "no such file";
+      try {
+        CheckRegularFile(given.string(), "library");
+      } catch (const EInOutError& e) {
+        if (e.ErrorCode() != ENOENT && e.ErrorCode() != ENOTDIR) reason = e.Message();
+      }
+      return Fail("LoadLibrary(" + Quoted(name) + "): " + reason);
+    }
     std::error_code ec;
     fs::path full = fs::absolute(*found, ec);
     return Open(name, (ec ? *found : full).c_str(), flags);

@@ -43,8 +43,11 @@ TIniFile::TIniFile(std::string_view fileName) : FFileName(fileName) {
   AnsiString text;
   try {
     text = ReadFileBytes(fileName);
-  } catch (const EInOutError&) {
-    // A missing or unreadable profile reads as all defaults.
+  } catch (const EInOutError& e) {
+    // A missing or unreadable profile reads as all defaults, as on the
+    // original platform; one too large to be a profile is an error, not a
+    // profile without keys.
+    if (e.ErrorCode() == EFBIG) throw;
     return;
   }
   Parse(text);

@@ -16,7 +16,9 @@
 // The file is in the system code page and read as it is; a file that starts
 // with a UTF-8 BOM is UTF-8 and is converted to the system code page (a
 // character the code page cannot hold becomes "?"). A missing or unreadable
-// file reads as empty, so every read answers its default.
+// file, or one that is not a regular file, reads as empty, so every read
+// answers its default; a file larger than DefaultReadLimit raises
+// EInOutError naming it and the limit.
 //
 // Writing (WriteString, then UpdateFile) rewrites the whole file in the
 // system code page from memory: comments and skipped lines are not kept.

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/FileRead.h"
 
 namespace {
 
@@ -169,25 +170,8 @@ bool DeleteFile(std::string_view path) {
   return TryNative(path, native) && ::unlink(native.c_str()) == 0;
 }
 
-AnsiString ReadFileBytes(std::string_view path) {
-  std::string native = NativeOrRaise("Cannot read file", path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseIo("Cannot read file", path, errno);
-  AnsiString bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      RaiseIo("Cannot read file", path, error);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
+AnsiString ReadFileBytes(std::string_view path, size_t limit) {
+  return ReadFileLimited(NativeOrRaise("Cannot read file", path), "file", limit);
 }
 
 void AppendLine(std::string_view path, std::string_view line) {

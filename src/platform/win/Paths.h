@@ -12,6 +12,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Types.h"
+#include "platform/win/FileRead.h"
 
 // ---- Path pieces (bytes in the system code page) ----
 
@@ -74,9 +75,10 @@ bool ForceDirectories(std::string_view path);
 // Removes a file (never a folder); false when it did not exist or could not
 // be removed.
 bool DeleteFile(std::string_view path);
-// The whole file as bytes. Raises EInOutError (with errno and the path) when
-// it cannot be read.
-AnsiString ReadFileBytes(std::string_view path);
+// The whole file as bytes, when it is a regular file of at most limit bytes.
+// Raises EInOutError (with errno and the path) when it cannot be read, is
+// not a regular file or is larger.
+AnsiString ReadFileBytes(std::string_view path, size_t limit = DefaultReadLimit);
 // Appends line followed by CR LF, creating the file when missing. Log files
 // keep the original's line ends, so a message that carries "\r\n" inside reads
 // like the record breaks around it. Raises EInOutError when it cannot write.

@@ -1,12 +1,13 @@
 #include "platform/win/Registry.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/rtl/CodePage.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UpdateScope.h"
+#include "platform/win/FileRead.h"
 
 namespace {
 
@@ -33,6 +35,15 @@ constexpr TRootName kRoots[] = {
 // Names in the file are UTF-8, which has no trail bytes below 0x80: folding
 // ASCII letters byte by byte is exact there.
 bool SameName(std::string_view a, std::string_view b) { return SameText(a, b, CP_UTF8); }
+
+// The form names are compared in: ASCII letters upper-cased, as SameName
+// compares them.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
 
 bool IsValidUtf8(std::string_view text) {
   return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
@@ -75,10 +86,8 @@ class TParseError {
 public:
   TParseError(const std::string& fileName, int line) : FFileName(fileName), FLine(line) {}
   [[noreturn]] void Raise(const std::string& problem, std::string_view text) const {
-    std::string shown(text.substr(0, 80));
-    if (text.size() > 80) shown += "...";
-    throw EReadError(FFileName + ":" + std::to_string(FLine) + ": " + problem + ": \"" + shown +
-                     "\"");
+    throw EReadError(FFileName + ":" + std::to_string(FLine) + ": " + problem + ": " +
+                     QuotedExcerpt(text));
   }
 
 private:
@@ -124,27 +133,15 @@ std::shared_ptr<const TRegistryFile> TRegistryFile::Load() { return LoadFrom(Loc
 
 std::shared_ptr<const TRegistryFile> TRegistryFile::LoadFrom(const std::string& fileName) {
   if (fileName.empty()) return std::make_shared<TRegistryFile>();
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  std::string text;
+  try {
+    text = ReadFileLimited(fileName, "registry file");
+  } catch (const EInOutError& e) {
     // No file is an empty registry; a file that is there but cannot be read
     // is an error, not a registry without keys.
-    if (errno == ENOENT || errno == ENOTDIR) return std::make_shared<TRegistryFile>();
-    throw EReadError("Cannot read registry file " + fileName + ": " + std::strerror(errno));
+    if (e.ErrorCode() == ENOENT || e.ErrorCode() == ENOTDIR) return std::make_shared<TRegistryFile>();
+    throw EReadError(e.Message());
   }
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      throw EReadError("Cannot read registry file " + fileName + ": " + std::strerror(error));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
   return Parse(text, fileName);
 }
 
@@ -152,7 +149,12 @@ std::shared_ptr<const TRegistryFile> TRegistryFile::Parse(std::string_view text,
                                                           const std::string& fileName) {
   auto file = std::make_shared<TRegistryFile>();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  TKey* current = nullptr;
+  // Indexes by folded name, so that a file of many keys or values parses in
+  // linear time: the key of a section, and every value name per key.
+  std::unordered_map<std::string, size_t> keyIndex;
+  std::unordered_set<std::string> valueNames;
+  size_t current = 0;
+  bool inSection = false;
   int lineNumber = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -160,6 +162,8 @@ std::shared_ptr<const TRegistryFile> TRegistryFile::Parse(std::string_view text,
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++lineNumber;
     const TParseError error(fileName, lineNumber);
+    // A NUL would cut every name or path read from the line short.
+    if (raw.find('\0') != std::string_view::npos) error.Raise("line holds a NUL byte", raw);
     if (!IsValidUtf8(raw)) error.Raise("text is not UTF-8", raw);
     const AnsiString line = Trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
@@ -171,28 +175,26 @@ std::shared_ptr<const TRegistryFile> TRegistryFile::Parse(std::string_view text,
       HKEY root = 0;
       if (!FindRoot(inner.substr(0, slash), root))
         error.Raise("section does not start with a root key such as HKEY_LOCAL_MACHINE", line);
-      const std::string path = NormalizeKeyPath(
+      std::string path = NormalizeKeyPath(
           slash == std::string_view::npos ? std::string_view() : inner.substr(slash + 1));
-      current = nullptr;
-      for (TKey& key : file->FKeys)
-        if (key.Root == root && SameName(key.Path, path)) current = &key;
-      if (current == nullptr) {
-        file->FKeys.push_back(TKey{root, path, {}});
-        current = &file->FKeys.back();
-      }
+      const auto [found, added] =
+          keyIndex.try_emplace(std::to_string(root) + "\\" + FoldedName(path), file->FKeys.size());
+      if (added) file->FKeys.push_back(TKey{root, std::move(path), {}});
+      current = found->second;
+      inSection = true;
       continue;
     }
 
     const size_t equals = line.find('=');
     if (equals == std::string::npos)
       error.Raise("line is neither a section, a comment nor name=value", line);
-    if (current == nullptr) error.Raise("value before the first section", line);
+    if (!inSection) error.Raise("value before the first section", line);
     std::string name(Unquote(Trim(std::string_view(line).substr(0, equals))));
     if (name == "@") name.clear();
-    if (FindValue(*current, name) != nullptr)
-      error.Raise("value \"" + name + "\" given twice in the key", line);
+    if (!valueNames.insert(std::to_string(current) + "=" + FoldedName(name)).second)
+      error.Raise("value " + QuotedExcerpt(name) + " given twice in the key", line);
     std::string data(Unquote(Trim(std::string_view(line).substr(equals + 1))));
-    current->Values.push_back(TValue{std::move(name), std::move(data)});
+    file->FKeys[current].Values.push_back(TValue{std::move(name), std::move(data)});
   }
   return file;
 }

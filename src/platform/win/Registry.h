@@ -13,11 +13,13 @@
 // the system code page cannot hold reads as "?", as the original's byte-string
 // reads did.
 //
-// A missing file is an empty registry. A malformed one raises EReadError
-// naming the file and line at the open that reads it: a value line before any
-// section, a line that is neither section, comment, blank nor name=value, a
-// section under an unknown root, a value given twice in one key, text that is
-// not UTF-8. A half-read registry would answer "missing" for keys that are in
+// A missing file is an empty registry. One that is not a regular file or is
+// larger than DefaultReadLimit raises EReadError naming it. A malformed one
+// raises EReadError naming the file and line at the open that reads it
+// (quoting an escaped excerpt of the line): a value line before any section,
+// a line that is neither section, comment, blank nor name=value, a section
+// under an unknown root, a value given twice in one key, text that is not
+// UTF-8, a NUL byte (it would cut a path short). A half-read registry would answer "missing" for keys that are in
 // the file.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -223,13 +224,27 @@ TEST_F(AppServerStoreTest, RefusesAStoreOfANewerSchema) {
 }
 
 // Guards against a store that cannot be opened passing for an empty one.
+// A folder, a device or a FIFO in the store's place is named as such, never
+// opened as a database.
 TEST_F(AppServerStoreTest, UnopenableFileRaisesNamingIt) {
-  const std::string path = FInstall.FDir / "missing-folder/x.db";
-  try {
-    TAppServerStore store(TAppServerConfig{path, 936});
-    FAIL() << "opened";
-  } catch (const EStoreError& e) {
-    EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+  const std::string fifo = FInstall.FDir / "store.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string Path;
+    const char* Says;
+  } rows[] = {{FInstall.FDir / "missing-folder/x.db", "cannot open"},
+              {FInstall.FDir.Path(), "not a regular file (a folder)"},
+              {"/dev/zero", "not a regular file (a character device)"},
+              {fifo, "not a regular file (a FIFO)"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Path);
+    try {
+      TAppServerStore store(TAppServerConfig{row.Path, 936});
+      ADD_FAILURE() << "opened";
+    } catch (const EStoreError& e) {
+      EXPECT_NE(e.Message().find(row.Path), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(row.Says), std::string::npos) << e.Message();
+    }
   }
 }
 

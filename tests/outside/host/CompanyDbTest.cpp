@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -112,6 +113,84 @@ TEST(CompanyDbTest, OpeningMissingOrForeignFileRaises) {
   sqlite3_close(raw);
   EXPECT_NE(HostErrorOf([&] { TCompanyDb db(folder + "/other.db"); }).find("not a company database"),
             std::string::npos);
+}
+
+struct TBadSeed {
+  const char* Name;
+  std::string Seed;    // "" : a seed file of Bytes in the scratch folder
+  std::string Bytes;
+  const char* Says;
+};
+
+// Guards against a seed that is no file, no script or too large being read
+// whole, blocking (a FIFO) or passing for a database without a company:
+// each is refused by name and leaves nothing behind.
+TEST(CompanyDbTest, BadSeedsAreRefusedAndLeaveNothing) {
+  const std::string folder = HostScratchFolder();
+  ASSERT_EQ(::mkfifo((folder + "/seed.fifo").c_str(), 0600), 0);
+  const std::string big = folder + "/big.sql";
+  WriteFile(big, "-- big\n");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(CompanySeedLimit) + 1), 0);
+  const TBadSeed rows[] = {
+      {"folder", folder, "", "not a regular file (a folder)"},
+      {"fifo", folder + "/seed.fifo", "", "not a regular file (a FIFO)"},
+      {"dev_null", "/dev/null", "", "not a regular file (a character device)"},
+      {"missing", folder + "/none.sql", "", "No such file"},
+      {"too_large", big, "", "larger than the limit"},
+      {"empty", "", "", "holds no statement"},
+      {"comments_only", "", "-- nothing\n/* at all */\n", "holds no statement"},
+      // SQLite quotes the text near a fault: it reaches the message escaped.
+      {"escape_in_error", "", "CREATE TABLE \x1B[2J (A);\n", "\\x1B"},
+  };
+  for (const TBadSeed& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::string seed = row.Seed;
+    if (seed.empty()) WriteFile(seed = folder + "/" + row.Name + ".sql", row.Bytes);
+    const std::vector<std::string> before = FilesIn(folder);
+    const std::string message =
+        HostErrorOf([&] { TCompanyDb::CreateFromSeed(folder + "/c.db", seed); });
+    EXPECT_NE(message.find(seed), std::string::npos) << message;
+    EXPECT_NE(message.find(row.Says), std::string::npos) << message;
+    EXPECT_EQ(message.find('\x1B'), std::string::npos) << message;
+    EXPECT_EQ(FilesIn(folder), before);
+  }
+}
+
+// Guards against "seed" over something that is no company database saying
+// "exists; left as it is": a folder, a device, an empty or foreign file.
+TEST(CompanyDbTest, EnsureCreatedRefusesWhatIsNoCompanyDatabase) {
+  const std::string folder = HostScratchFolder();
+  WriteFile(folder + "/empty.db", "");
+  WriteFile(folder + "/text.db", "not a database at all");
+  const struct {
+    std::string Path;
+    const char* Says;
+  } rows[] = {{folder, "not a regular file (a folder)"},
+              {"/dev/null", "not a regular file (a character device)"},
+              {folder + "/empty.db", "not a company database"},
+              {folder + "/text.db", "not a company database"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Path);
+    const std::string message =
+        HostErrorOf([&] { TCompanyDb::EnsureCreated(row.Path, KULR_HOST_SEED_FILE); });
+    EXPECT_NE(message.find(row.Says), std::string::npos) << message;
+  }
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"empty.db", "text.db"}));
+}
+
+// Guards against a database another process holds being called "not a
+// company database".
+TEST(CompanyDbTest, ALockedDatabaseIsCalledLocked) {
+  const std::string path = HostScratchFolder() + "/company.db";
+  ASSERT_TRUE(TCompanyDb::EnsureCreated(path, KULR_HOST_SEED_FILE));
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string message = HostErrorOf([&] { TCompanyDb db(path); });
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_NE(message.find("locked"), std::string::npos) << message;
+  EXPECT_EQ(message.find("not a company database"), std::string::npos) << message;
 }
 
 // Texts from the plug-in arrive as GBK bytes or as wide strings; both must

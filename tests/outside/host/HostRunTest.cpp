@@ -7,6 +7,8 @@
 #include "host/HostRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdButtons.h"
 #include "platform/win/DynLib.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Platform.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/TempDir.h"
@@ -148,6 +151,9 @@ TEST(HostRunScript, RefusesBadLinesWithTheirNumbers) {
       {"answer_empty", "answer", "script:1: answer needs at least one modal result"},
       {"answer_unknown", "answer mrOk mrMaybe", "script:1: unknown modal result \"mrMaybe\""},
       {"pump_argument", "pump 3", "script:1: pump takes no more than that: \"3\""},
+      // The line's bytes reach the terminal escaped, never as they are.
+      {"escape_sequence", "\x1B]0;pwned\x07 a", "script:1: unknown command \"\\x1B]0;pwned\\x07\""},
+      {"invalid_utf8", "focus \xFF\xFE", "script:1: bad name path \"\\xFF\\xFE\""},
   };
   for (const TBadLine& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -241,14 +247,13 @@ protected:
 // passing for success: it is printed on one line and gives exit code 3.
 TEST_F(HostRunTest, ReportsTheMissingFormClassWithExitCode3) {
   ASSERT_TRUE(SetFormClass(nullptr));
-  std::ostringstream out;
-  EXPECT_EQ(HostRun(TestOptions(), out), HostRunPluginFailed);
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(TestOptions(), out, err), HostRunPluginFailed);
   const std::string text = out.str();
   EXPECT_NE(text.find("loaded "), std::string::npos) << text;
-  EXPECT_NE(text.find("kulr31-host: the plug-in raised: ORLAN DLL Internal Error : | Not Assign "
-                      "\"frmBaseGeneClass\" varible\n"),
-            std::string::npos)
-      << text;
+  EXPECT_EQ(err.str(),
+            "kulr31-host: the plug-in raised: ORLAN DLL Internal Error : | Not Assign "
+            "\"frmBaseGeneClass\" varible\n");
   // Nothing was created, so no event came before the error.
   EXPECT_EQ(text.find("event "), std::string::npos) << text;
   EXPECT_EQ(text.find('\r'), std::string::npos) << "a bare CR would overwrite the line";
@@ -266,8 +271,9 @@ TEST_F(HostRunTest, PlaysAScriptToTheEndAndPrintsTheResult) {
       "answer mrYes\n"
       "click btnSubmit\n"
       "pump\n");
-  std::ostringstream out;
-  EXPECT_EQ(HostRun(options, out), HostRunOk);
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunOk);
+  EXPECT_EQ(err.str(), "");
   const std::string text = out.str();
   const std::vector<std::string> inOrder = {
       "CreateForm [U01, ",
@@ -297,8 +303,8 @@ TEST_F(HostRunTest, AFormThatFailsGivesExitCode1) {
   THostRunOptions options = TestOptions();
   options.User = "fail";
   options.ScriptFile = WriteScript("click btnSubmit\n");
-  std::ostringstream out;
-  EXPECT_EQ(HostRun(options, out), HostRunFormFailed);
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunFormFailed);
   const std::string text = out.str();
   EXPECT_NE(text.find("CreateForm returned -1\nthe script is not played"), std::string::npos) << text;
   EXPECT_EQ(text.find("> click"), std::string::npos) << text;
@@ -314,15 +320,49 @@ TEST_F(HostRunTest, ScriptFailuresGiveExitCode2) {
   ASSERT_TRUE(SetFormClass("THostRunTestForm"));
   THostRunOptions options = TestOptions();
   options.ScriptFile = WriteScript("click btnNothing\n");
-  std::ostringstream out;
-  EXPECT_EQ(HostRun(options, out), HostRunBadInput);
-  EXPECT_NE(out.str().find("script:1: "), std::string::npos) << out.str();
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunBadInput);
+  EXPECT_EQ(err.str().find("kulr31-host: script:1: "), 0u) << err.str();
+  EXPECT_EQ(out.str().find("script:1: "), std::string::npos) << "errors go to err only";
   EXPECT_NE(out.str().find("event 0x130"), std::string::npos) << "the controller is freed";
 
   options.ScriptFile = WriteScript("pump\nclick\n");
-  std::ostringstream refused;
-  EXPECT_EQ(HostRun(options, refused), HostRunBadInput);
-  EXPECT_EQ(refused.str(), "kulr31-host: script:2: click needs a control's name path\n");
+  std::ostringstream refused, refusedErr;
+  EXPECT_EQ(HostRun(options, refused, refusedErr), HostRunBadInput);
+  EXPECT_EQ(refused.str(), "");
+  EXPECT_EQ(refusedErr.str(), "kulr31-host: script:2: click needs a control's name path\n");
+}
+
+// Guards against a script that is no regular file blocking the host (a FIFO)
+// or filling its memory (/dev/zero), and a folder passing for an empty script:
+// each is refused by name, with code 2, before the plug-in is loaded.
+TEST_F(HostRunTest, ScriptsThatAreNoRegularFileAreRefused) {
+  const std::string fifo = *Folder + "/script.fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = *Folder + "/big-script.txt";
+  std::ofstream(big) << "pump\n";
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(DefaultReadLimit) + 1), 0);
+  const struct {
+    std::string Path;
+    const char* Says;
+  } rows[] = {{fifo, "not a regular file (a FIFO)"},
+              {"/dev/zero", "not a regular file (a character device)"},
+              {*Folder, "not a regular file (a folder)"},
+              {*Folder + "/missing.txt", "No such file"},
+              {big, "larger than the limit"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Path);
+    THostRunOptions options;
+    options.ScriptFile = row.Path;
+    std::ostringstream out, err;
+    EXPECT_EQ(HostRun(options, out, err), HostRunBadInput);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("the script \"" + row.Path + "\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(row.Says), std::string::npos) << err.str();
+  }
+  ::unlink(fifo.c_str());
+  ::unlink(big.c_str());
 }
 
 // Guards against running without an installation: a clear message and code
@@ -332,19 +372,30 @@ TEST_F(HostRunTest, RefusesToRunWithoutAnInstallation) {
   std::ofstream(empty) << "; nothing\n";
   TScopedEnv env("KULR_REGISTRY", empty);
   InitializePlatform();
-  std::ostringstream out;
-  EXPECT_EQ(HostRun(TestOptions(), out), HostRunBadInput);
-  EXPECT_NE(out.str().find("no demo installation"), std::string::npos) << out.str();
-  EXPECT_EQ(out.str().find("loaded"), std::string::npos);
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(TestOptions(), out, err), HostRunBadInput);
+  EXPECT_NE(err.str().find("no demo installation: the registry file \"" + empty + "\" has no"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str(), "");
+
+  // A registry file that is not there is named, not taken for an empty one.
+  const std::string missing = *Folder + "/no-registry.ini";
+  TScopedEnv gone("KULR_REGISTRY", missing);
+  std::ostringstream out2, err2;
+  EXPECT_EQ(HostRun(TestOptions(), out2, err2), HostRunBadInput);
+  EXPECT_NE(err2.str().find("the registry file \"" + missing + "\" does not exist"),
+            std::string::npos)
+      << err2.str();
 }
 
 // Guards against a missing or wrong library passing silently.
 TEST_F(HostRunTest, APluginThatCannotBeLoadedGivesExitCode3) {
   THostRunOptions options = TestOptions();
   options.PluginPath = *Folder + "/no-such-plugin.so";
-  std::ostringstream out;
-  EXPECT_EQ(HostRun(options, out), HostRunPluginFailed);
-  EXPECT_NE(out.str().find("cannot load the plug-in"), std::string::npos) << out.str();
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunPluginFailed);
+  EXPECT_NE(err.str().find("cannot load the plug-in"), std::string::npos) << err.str();
 }
 
 }  // namespace

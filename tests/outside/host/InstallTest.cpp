@@ -238,6 +238,64 @@ TEST_F(InstallTest, RunAgainKeepsTheStoresUnlessReseeded) {
   EXPECT_FALSE(fs::exists(serverStore));
 }
 
+// Guards against a failed seed leaving a half-made installation (a marker
+// and folders that the next run takes for an installation), and against the
+// folder beside it that the installation is built in staying behind.
+TEST_F(InstallTest, AFailedSeedLeavesNoInstallation) {
+  const std::string seed = FDir.WriteFile("bad.sql", "CREATE TABLE COMPANY (ID);\nNOT SQL;\n");
+  fs::create_directories(FDir / "empty");
+  for (const char* name : {"new/demo", "empty"}) {
+    SCOPED_TRACE(name);
+    TInstallOptions options = Options(name);
+    options.SeedFile = seed;
+    ExpectThrowWith<EHostError>([&] { InstallDemo(options); }, "bad.sql:2:");
+  }
+  EXPECT_EQ(EntriesOf(FDir.Path()), (std::vector<std::string>{"bad.sql", "empty", "new"}));
+  EXPECT_EQ(EntriesOf(FDir / "new"), std::vector<std::string>{});
+  EXPECT_EQ(EntriesOf(FDir / "empty"), std::vector<std::string>{});
+  // The same install with a good seed then lays the folder out in place.
+  EXPECT_TRUE(fs::is_regular_file(InstallDemo(Options("empty")).RegistryFile));
+  EXPECT_EQ(EntriesOf(FDir.Path()), (std::vector<std::string>{"bad.sql", "empty", "new"}));
+}
+
+// Guards against --reseed deleting the server's store under a connection
+// that has it open: that connection's next commit failed with a disk I/O
+// error and the jobs it had acknowledged were gone.
+TEST_F(InstallTest, ReseedRefusesWhileTheServerStoreIsOpen) {
+  const TInstallResult first = InstallDemo(Options());
+  const std::string store = first.Folder + "appserver.db";
+  sqlite3* server = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &server), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(server,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE jobs (id); "
+                         "INSERT INTO jobs VALUES (1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  Exec(first.Folder + "company.db", "CREATE TABLE kept_probe (x)");
+
+  TInstallOptions reseed = Options();
+  reseed.Reseed = true;
+  ExpectThrowWith<EInstallError>([&] { InstallDemo(reseed); }, "is open in another program");
+  // Nothing was touched: the store takes and keeps another job.
+  EXPECT_EQ(sqlite3_exec(server, "INSERT INTO jobs VALUES (2)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(server);
+  EXPECT_TRUE(HasTable(first.Folder + "company.db", "kept_probe"));
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &reader), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT COUNT(*) FROM jobs", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 2);
+  sqlite3_finalize(count);
+  sqlite3_close(reader);
+
+  // Once nobody has it open, the reseed goes ahead.
+  InstallDemo(reseed);
+  EXPECT_FALSE(fs::exists(store));
+  EXPECT_FALSE(HasTable(first.Folder + "company.db", "kept_probe"));
+}
+
 // Guards against laying out over somebody's folder unasked, and against a
 // forced install that deletes what it does not replace.
 TEST_F(InstallTest, RefusesAForeignFolderUnlessForced) {
@@ -276,6 +334,23 @@ TEST_F(InstallTest, BadInputIsRefusedBeforeAnythingIsWritten) {
          o.ServerModule = dir.WriteFile("module.so", "not ELF");
        },
        "is not a shared object"},
+      {"module that only starts with the ELF magic",
+       [](TInstallOptions& o, const TTempDir& dir) {
+         o.ServerModule = dir.WriteFile("module.so", "\x7F" "ELF" + std::string(200, '\x01'));
+       },
+       "is not a shared object"},
+      {"module truncated after its header",
+       [](TInstallOptions& o, const TTempDir& dir) {
+         std::string head = ReadFileBytes(KULR_APPSERVER_MODULE_PATH).substr(0, 64);
+         o.ServerModule = dir.WriteFile("module.so", head);
+       },
+       "is not a shared object"},
+      {"seed is a folder",
+       [](TInstallOptions& o, const TTempDir& dir) { o.SeedFile = dir.Path(); },
+       "not a regular file (a folder)"},
+      {"seed is /dev/null",
+       [](TInstallOptions& o, const TTempDir&) { o.SeedFile = "/dev/null"; },
+       "not a regular file (a character device)"},
       {"seed missing",
        [](TInstallOptions& o, const TTempDir& dir) { o.SeedFile = dir / "nosuch.sql"; },
        "seed script"},
@@ -301,6 +376,17 @@ TEST_F(InstallTest, BadInputIsRefusedBeforeAnythingIsWritten) {
          o.Force = true;
        },
        "not an SQLite database"},
+      {"kept server store truncated",
+       [](TInstallOptions& o, const TTempDir& dir) {
+         const std::string store = dir / "demo/appserver.db";
+         fs::create_directories(dir / "demo");
+         Exec(store,
+              "CREATE TABLE jobs (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+              "FROM n WHERE i < 200) INSERT INTO jobs SELECT randomblob(1000) FROM n;");
+         fs::resize_file(store, fs::file_size(store) / 2);
+         o.Force = true;
+       },
+       "damaged SQLite database"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,7 @@ TEST_F(DynLibTest, SearchOrderPrefersCallerThenProcessFoldersOverCurrentFolder) 
 TEST_F(DynLibTest, FailedLoadsGiveNullAndSayWhy) {
   std::ofstream(Dir / "notalib.so") << "this is text, not a shared object";
   fs::create_directories(Dir / "folder.so");
+  ASSERT_EQ(::mkfifo((Dir / "fifo.so").c_str(), 0600), 0);
   struct Row {
     const char* Name;
     AnsiString Requested;
@@ -161,6 +163,10 @@ TEST_F(DynLibTest, FailedLoadsGiveNullAndSayWhy) {
       {"missing path", "/kulr/no/such/folder/lib.so", {"/kulr/no/such/folder/lib.so", "no such file"}},
       {"not a shared object", "notalib.so", {"notalib.so", "LoadLibrary"}},
       {"a folder, not a file", "folder.so", {"folder.so", "not found"}},
+      // Named by path: what is there is named, not called missing (and a
+      // FIFO is never opened, which would block).
+      {"a folder by path", AnsiString((Dir / "folder.so").string()), {"not a regular file (a folder)"}},
+      {"a FIFO by path", AnsiString((Dir / "fifo.so").string()), {"not a regular file (a FIFO)"}},
       {"empty name", "", {"empty name"}},
       {"embedded NUL", AnsiString("lib\0.so", 7), {"NUL"}},
   };

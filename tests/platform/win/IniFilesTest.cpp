@@ -1,6 +1,8 @@
 #include "platform/win/IniFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -162,13 +164,31 @@ TEST_F(IniFilesTest, ReadsSectionsKeysAndNameValueLines) {
 // as all defaults.
 TEST_F(IniFilesTest, MissingOrUnreadableFileReadsDefaults) {
   TTempDir dir;
+  // A FIFO nobody writes to and /dev/zero used to block or never end.
+  ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
   for (const AnsiString& name : {FromNativePath(dir / "missing.ini"), FromNativePath(dir.Path()),
+                                 FromNativePath(dir / "fifo.ini"), AnsiString("/dev/zero"),
                                  AnsiString("\x81\x20.ini"), AnsiString()}) {
     SCOPED_TRACE(testing::PrintToString(name));
     TIniFile ini(name);
     EXPECT_EQ(ini.ReadString("Server", "ServerPort", "x"), "x");
     EXPECT_EQ(ini.ReadInteger("Server", "ServerPort", 211), 211);
     EXPECT_FALSE(ini.SectionExists("Server"));
+  }
+}
+
+// A profile past the limit is refused by name, not read as all defaults nor
+// read into memory whole.
+TEST_F(IniFilesTest, OversizedFileRaisesNamingTheLimit) {
+  TTempDir dir;
+  const std::string path = dir.WriteFile("big.ini", "[S]\r\nA=1\r\n");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(DefaultReadLimit) + 1), 0);
+  try {
+    TIniFile ini(FromNativePath(path));
+    FAIL() << "read";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(e.Message().find("big.ini"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("limit of " + std::to_string(DefaultReadLimit)), std::string::npos);
   }
 }
 

@@ -1,12 +1,15 @@
 #include "platform/win/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/TempDir.h"
 
 namespace {
@@ -159,6 +162,8 @@ TEST_F(RegistryTest, MalformedFileNamesFileAndLine) {
       {"value given twice", "[HKLM\\A]\nX=1\nx=2\n", 3},
       {"value twice over two sections", "[HKLM\\A]\nX=1\n[HKLM\\a]\nX=2\n", 4},
       {"not UTF-8", "[HKLM\\A]\nX=\xD6\xD0\n", 2},
+      {"NUL inside a value", std::string("[HKLM\\A]\nX=/opt/a\0/b\n", 20), 2},
+      {"NUL inside a name", std::string("[HKLM\\A]\nX\0Y=1\n", 16), 2},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -181,8 +186,59 @@ TEST_F(RegistryTest, MissingFileIsEmptyButUnreadableFileRaises) {
   EXPECT_FALSE(reg.OpenKeyReadOnly("Software"));
   EXPECT_TRUE(reg.KeyExists(""));  // the root itself
 
-  TScopedEnv folder("KULR_REGISTRY", FDir.Path());  // a folder, not a file
-  EXPECT_THROW(reg.OpenKeyReadOnly("Software"), EReadError);
+  ASSERT_EQ(::mkfifo((FDir / "fifo").c_str(), 0600), 0);
+  // A FIFO nobody writes to and /dev/zero used to block or fill memory.
+  for (const std::string& path : {FDir.Path(), FDir / "fifo", std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    TScopedEnv other("KULR_REGISTRY", path);
+    try {
+      reg.OpenKeyReadOnly("Software");
+      ADD_FAILURE() << "no exception";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find("not a regular file"), std::string::npos) << e.Message();
+    }
+  }
+}
+
+// Guards against a huge file being read whole, and against its bytes
+// (control characters, terminal escapes) reaching a message unescaped.
+TEST_F(RegistryTest, OversizedFileAndRawBytesInErrors) {
+  Write("[HKLM\\A]\n");
+  ASSERT_EQ(::truncate(FileName().c_str(), static_cast<off_t>(DefaultReadLimit) + 1), 0);
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  try {
+    reg.OpenKeyReadOnly("A");
+    ADD_FAILURE() << "no exception";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find("limit of " + std::to_string(DefaultReadLimit) + " bytes"),
+              std::string::npos)
+        << e.Message();
+  }
+  Write("[HKLM\\A]\nbad\x1B]0;title\x07" + std::string(500, 'x') + "\n");
+  try {
+    reg.OpenKeyReadOnly("A");
+    ADD_FAILURE() << "no exception";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message().find('\x1B'), std::string::npos);
+    EXPECT_NE(e.Message().find("\\x1B]0;title\\x07"), std::string::npos) << e.Message();
+    EXPECT_LT(e.Message().size(), 300u);
+  }
+}
+
+// Many unrelated keys load and every one is found (parsing once compared
+// each section with every key before it).
+TEST_F(RegistryTest, ManyKeysLoad) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i)
+    text += "[HKLM\\Software\\K" + std::to_string(i) + "]\nV=" + std::to_string(i) + "\n";
+  text += "[hklm\\software\\k7]\nW=again\n";  // continues an earlier key
+  Write(text);
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\K99999"));
+  EXPECT_EQ(reg.ReadString("V"), "99999");
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\K7"));
+  EXPECT_EQ(reg.GetValueNames(), (std::vector<AnsiString>{"V", "W"}));
 }
 
 // Guards against a cached copy hiding a change to the file.
