@@ -47,11 +47,13 @@ AnsiString Shown(const std::string& name) {
 // file, system-code-page bytes when read. A control character would break
 // the line it is written on.
 void CheckName(const std::string& name, const char* what) {
+  // Such a name is shown escaped: as it is, it would reach the terminal.
   for (const char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
-      Fail(AnsiString(what) + " " + Shown(name) + " holds a control character");
+      Fail(AnsiString(what) + " " + QuotedExcerpt(name, 200) + " holds a control character");
   const WideString wide = Utf8ToWide(name);
-  if (WideToUtf8(wide) != name) Fail(AnsiString(what) + " " + Shown(name) + " is not UTF-8");
+  if (WideToUtf8(wide) != name)
+    Fail(AnsiString(what) + " " + QuotedExcerpt(name, 200) + " is not UTF-8");
   bool lossy = false;
   WideToCodePage(kInstallCodePage, wide, &lossy);
   if (lossy)
