@@ -3,8 +3,8 @@
 // is loaded; it is the only static initialiser with side effects in the
 // plug-in, and it runs the start-up calls in their fixed order: the
 // platform, the component model's standard classes, then the plug-in's own
-// registrations. The report form class is registered here (SetFormClass)
-// once it exists.
+// registrations: the forms, then the controller. The report form class is
+// registered here (SetFormClass) once it exists.
 //
 // The library is linked with -z nodelete: class records, method entries and
 // registrations made here live in the shared runtime for the whole process
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "forms/BaseGene.h"
 #include "platform/vcl/Registration.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/Paths.h"
@@ -34,6 +35,7 @@ __attribute__((constructor)) void Kulr31CMain() {
     RegisterStandardClasses();
     // The installation's libraries lie next to this one.
     AddLibrarySearchFolder(ExtractFilePath(GetModuleFileName(&ModuleMarker)));
+    RegisterConditionFormClasses();
     RegisterDLLRPCtrller();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Kulr31C: start-up failed: %s\n", error.what());
