@@ -22,6 +22,7 @@
 #include "platform/data/wwClientDataSet.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Application.h"
@@ -36,6 +37,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolWin.h"
+#include "platform/win/Locale.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Shell.h"
 
@@ -70,6 +72,7 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TZUBForm(owner) {
 
 void TfrmBaseGene::FormCreate(TObject* sender) {
   TZUBForm::FormCreate(sender);
+  if (GetSystemCodePage() == "950") FormatSettings.DateSeparator = LocaleDateSeparator();
   Application().SetHintHidePause(500000);
   FVersion = "870401-0.00.00";
   FCompanyID.clear();

@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "components/ExtPage.h"
+#include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
 #include "host/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
+#include "platform/com/OleCall.h"
 #include "platform/data/SConnect.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/Mask.h"
@@ -279,6 +282,30 @@ TEST_F(ConditionForm, RunRequestsOfOtherShapesApplyNothing) {
 
 // ---- Keys ----
 
+// Guards against a page change going through while the active control's
+// check fails, and against the check's own messages being suppressed as
+// if they were any other dialog.
+TEST_F(ConditionForm, AFailedCheckKeepsThePage) {
+  TKulrTestForm* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  form->edFirst->SetFocus();
+  form->edFirst->SetOnExit(TNotifyEvent::FromFunction([form](TObject*) {
+    form->FCheckFailed = true;
+    form->ReportMessage("W;000002;x;1;2");
+  }));
+  uint16_t key = VK_TAB;
+  form->DispatchKeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(form->pgOption->ActivePageIndex(), 0);
+  EXPECT_FALSE(form->FChangingPage);
+  EXPECT_TRUE(Application().Journal().empty()) << "a warning during the page check is not shown";
+  EXPECT_NE(form->FMsgCodes.find("W;000002"), std::string::npos);
+  form->FCheckFailed = false;
+  form->edFirst->SetOnExit(TNotifyEvent());
+  key = VK_TAB;
+  form->DispatchKeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(form->pgOption->ActivePageIndex(), 1);
+}
+
 // Guards against page keys turning two pages (or none) and not wrapping.
 TEST_F(ConditionForm, PageKeysTurnOnePageAndWrap) {
   TKulrTestForm* form = ShownForm();
@@ -469,6 +496,176 @@ TEST_F(ConditionForm, DestroyReleasesTheHostsObjects) {
   EXPECT_TRUE(form->FHostObject.IsEmpty());
   EXPECT_TRUE(form->FAppServer.IsEmpty());
   EXPECT_TRUE(form->MainMidas->Connected()) << "an in-process server stays connected";
+}
+
+// ---- Resources ----
+
+// Guards against a condition form resource that names an unknown class,
+// property or handler.
+TEST_F(ConditionForm, EveryResourceReads) { EXPECT_EQ(VerifyRegisteredResources(), std::vector<AnsiString>{}); }
+
+// ---- Lookups ----
+
+// A select panel on the first page, as report forms place them.
+TSelectPanel* AddPanel(TKulrTestForm* form, bool useDiscard) {
+  auto* panel = NewObject<TSelectPanel>(form);
+  panel->SetName("spSupplier");
+  panel->SetParent(form->tsOption1);
+  panel->SetUseDiscard(useDiscard);
+  panel->SetDiscard("-");
+  return panel;
+}
+
+Variant Row(std::vector<Variant> cells) { return VarArrayOf(std::move(cells)); }
+
+// Guards against the lookup request reaching the service in another shape:
+// the host checks the 19 elements, company and database, and journals them.
+TEST_F(ConditionForm, LookupRequestReachesTheHostsService) {
+  TKulrTestForm* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  TSelectPanel* panel = AddPanel(form, false);
+  Host().Script().ClearJournal();
+  form->PanelLookup(panel->edBegin, "PURMA", "01", false, "S00", VarArrayOf({Variant("")}));
+  const auto journal = Host().Script().Journal();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back().Member, "F2GetData");
+  EXPECT_EQ(journal.back().Answer.find("error"), std::string::npos) << journal.back().Answer;
+  EXPECT_NE(journal.back().Arguments.find("\"PURMA\""), std::string::npos) << journal.back().Arguments;
+  EXPECT_EQ(panel->edBegin->Text(), "S001");
+}
+
+struct TLookupCase {
+  const char* Name;
+  bool List;
+  bool UseDiscard;
+  bool AllColumns;
+  Variant Answer;
+  std::vector<AnsiString> Expected;  // list: one caption+sub-items line a row; edit: its text
+};
+
+class ConditionFormLookup : public ConditionForm, public ::testing::WithParamInterface<TLookupCase> {};
+
+// Guards against columns past the fourth, lost discard joins and answers of
+// other shapes raising: a scalar is the whole answer, a flat row gives its
+// first cell, an empty answer sets nothing.
+TEST_P(ConditionFormLookup, FillsThePanelFromTheAnswer) {
+  const TLookupCase& c = GetParam();
+  TKulrTestForm* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  TSelectPanel* panel = AddPanel(form, c.UseDiscard);
+  panel->edBegin->SetText("kept");
+  Host().Script().ScriptLookup(c.Answer);
+  TControl* target = c.List ? static_cast<TControl*>(panel->ListBox) : panel->edBegin;
+  ASSERT_NO_THROW(form->PanelLookup(target, "PURMA", "01", c.AllColumns, "", VarArrayOf({Variant("")})));
+  std::vector<AnsiString> got;
+  if (c.List) {
+    for (int i = 0; i < panel->ListBox->Items()->Count(); ++i) {
+      TListItem* item = panel->ListBox->Items()->Item(i);
+      AnsiString line = item->Caption();
+      for (int j = 0; j < item->SubItems()->Count(); ++j) line += "|" + (*item->SubItems())[j];
+      got.push_back(line);
+    }
+  } else {
+    got.push_back(panel->edBegin->Text());
+  }
+  EXPECT_EQ(got, c.Expected);
+}
+
+const Variant FiveColumns = Row({Variant("A"), Variant("B"), Variant("C"), Variant("D"), Variant("E")});
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConditionFormLookup,
+    ::testing::Values(
+        TLookupCase{"EditDiscardFourColumns", false, true, false, FiveColumns, {"A-B-C-D"}},
+        TLookupCase{"EditDiscardAllColumns", false, true, true, FiveColumns, {"A-B-C-D-E"}},
+        TLookupCase{"EditFirstCellOfRows", false, false, false, Row({FiveColumns}), {"A"}},
+        TLookupCase{"EditFlatRow", false, false, false, FiveColumns, {"A"}},
+        TLookupCase{"EditScalar", false, false, false, Variant("S9"), {"S9"}},
+        TLookupCase{"EditEmptyAnswer", false, false, false, Variant(), {"kept"}},
+        TLookupCase{"EditNullAnswer", false, true, false, Variant::Null(), {"kept"}},
+        TLookupCase{"ListRows", true, false, false, Row({Row({Variant("S1"), Variant("N1")}), Row({Variant("S2"), Variant("N2")})}),
+                    {"S1|N1", "S2|N2"}},
+        TLookupCase{"ListFourColumns", true, false, false, Row({FiveColumns}), {"A|B|C|D"}},
+        TLookupCase{"ListDiscard", true, true, false, Row({FiveColumns}), {"A-B-C-D"}},
+        TLookupCase{"ListEmptyAnswer", true, false, false, Variant(), {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Guards against a lookup for a control outside a select panel doing
+// anything but telling the developer.
+TEST_F(ConditionForm, PanelLookupOutsideAPanelShowsTheError) {
+  TKulrTestForm* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  form->PanelLookup(form->edFirst, "PURMA", "01", false, "", Variant());
+  ASSERT_EQ(Application().Journal().size(), 1u);
+  EXPECT_EQ(Application().Journal()[0].DlgType, mtError);
+  EXPECT_NE(Application().Journal()[0].Text.find("TSelectPanel"), std::string::npos);
+}
+
+// ---- Rights ----
+
+// Guards against the rights of a server record lost on the way to the
+// limitation text, and a broken record clearing the rights held.
+TEST_F(ConditionForm, LoadRightsTakesTheServersRecord) {
+  TKulrTestForm* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  const Variant power = OleCall(form->FAppServer, "GetPower",
+                                {VarArrayOf({Variant("DEMO"), Variant("U01"), Variant("KULR31"), Variant("")})});
+  form->LoadRights(power);
+  EXPECT_FALSE(form->FBaseLimit.empty());
+  const WideString held = form->FBaseLimit;
+  form->LoadRights(VarArrayOf({Variant("U01"), Variant("a,b,c,d,e,f"), Variant(), Variant(), Variant("x"),
+                               VarArrayOf({Variant(int32_t{4})})}));
+  EXPECT_EQ(form->FBaseLimit, held);
+}
+
+// ---- Host window and F2 requests ----
+
+// Guards against F2 requests from controls being lost, and requests naming
+// no control of the form being followed.
+TEST_F(ConditionForm, F2RequestsFromControlsOpenThePicker) {
+  TKulrTestForm* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  form->pgOption->SetActivePageIndex(1);
+  form->edPrintDate->SetText("20240105");
+  Host().Script().ScriptDatePick("20240316");
+  SendMessage(form->Handle(), UM_CONTROL, 0, reinterpret_cast<LPARAM>(form->edPrintDate));
+  EXPECT_EQ(form->edPrintDate->Text(), "2024/03/16");
+  EXPECT_EQ(form->ActiveControl(), form->edPrintDate);
+  SendMessage(form->Handle(), UM_CONTROL, 0, 12345);
+  EXPECT_EQ(Host().Script().PendingCount(), 0u);
+}
+
+// ---- Host window ----
+
+// The host's own window: counts the paints it is asked for.
+struct THostWindow : IWindowTarget {
+  THostWindow() : Handle(AllocateHWnd(this)) {}
+  ~THostWindow() override { DeallocateHWnd(Handle); }
+  LRESULT WndProc(UINT msg, WPARAM, LPARAM) override {
+    if (msg == WM_PAINT) ++Paints;
+    return 0;
+  }
+  HWND Handle;
+  int Paints = 0;
+};
+
+// Guards against the host's window left unpainted under a moved or resized
+// form, and against a dead host window being touched.
+TEST_F(ConditionForm, MovingOrResizingRepaintsTheHostWindow) {
+  THostWindow host;
+  Variant params = HostParams();
+  params[3] = Variant(static_cast<int32_t>(host.Handle));
+  ASSERT_EQ(Controller->CreateForm(params), 0);
+  TKulrTestForm* form = TKulrTestForm::Live;
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->FHostWindow, host.Handle);
+  const int before = host.Paints;
+  SendMessage(form->Handle(), WM_MOVE);
+  EXPECT_EQ(host.Paints, before + 1);
+  form->FormResize(form);
+  EXPECT_EQ(host.Paints, before + 2);
+  form->FHostWindow = 0;
+  EXPECT_NO_THROW(form->FormResize(form));
 }
 
 }  // namespace
