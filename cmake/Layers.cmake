@@ -46,8 +46,10 @@ set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;host;appserver;libs")
 # The tests of a folder may include what the folder may include, plus these:
 # the host's tests run the installation end to end (the server objects it
-# registers, the forms it drives through the plug-in's contract).
-set(KULR_LAYER_EXTRA_tests/host "appserver;plugin")
+# registers, the forms it drives through the plug-in's contract), and the
+# condition form's tests create it through the controller with the real host.
+set(KULR_LAYER_EXTRA_tests/host "appserver;plugin;forms")
+set(KULR_LAYER_EXTRA_tests/forms "host;appserver;plugin")
 
 set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/com platform/vcl platform/data
     platform/xml platform/net platform/env)

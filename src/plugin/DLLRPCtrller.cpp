@@ -3,13 +3,13 @@
 #include <exception>
 #include <utility>
 
+#include "forms/BaseGene.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/SystemInfo.h"
-#include "plugin/ReportFormContract.h"
 
 const TClass* frmBaseGeneClass = nullptr;
 
@@ -28,7 +28,7 @@ WideString ToWide(const AnsiString& text) { return CodePageToWide(CP_ACP, text);
 
 bool DescendsFromReportForm(const TClass* aClass) {
   for (const TClass* c = aClass; c != nullptr; c = c->ClassParent())
-    if (c->ClassName() == TReportFormBase::KulrClassName) return true;
+    if (c->ClassName() == TfrmBaseGene::KulrClassName) return true;
   return false;
 }
 
@@ -103,7 +103,7 @@ int32_t TDLLRPCtrller::CreateForm(const Variant& Params) {
     if (frmBaseGeneClass == nullptr) throw Exception(DLL_NO_FORM_CLASS);
     try {
       TObject* created = frmBaseGeneClass->Create(nullptr);
-      auto* form = dynamic_cast<TReportFormBase*>(created);
+      auto* form = dynamic_cast<TfrmBaseGene*>(created);
       if (form == nullptr) {
         const AnsiString name = created->ClassName();
         Free(created);
@@ -119,7 +119,7 @@ int32_t TDLLRPCtrller::CreateForm(const Variant& Params) {
     } catch (...) {
       // Not hooked yet: no 0x130 for a form the host never got.
       const std::exception_ptr error = std::current_exception();
-      if (TReportFormBase* form = std::exchange(Form, nullptr); form != nullptr) {
+      if (TfrmBaseGene* form = std::exchange(Form, nullptr); form != nullptr) {
         try {
           if (!form->IsDestroying()) Free(form);
         } catch (...) {
@@ -173,7 +173,7 @@ Variant TDLLRPCtrller::ShowModal() {
 
 void TDLLRPCtrller::FreeForm() {
   if (Form == nullptr || Form->IsDestroying()) return;
-  TReportFormBase* form = Form;
+  TfrmBaseGene* form = Form;
   try {
     Free(form);
   } catch (...) {

@@ -13,7 +13,7 @@
 #include "platform/vcl/Events.h"
 #include "plugin/DLLBaseCtrller.h"
 
-class TReportFormBase;
+class TfrmBaseGene;
 
 // The report form class CreateForm instantiates (with no owner); null until
 // the library's start-up registers the report form.
@@ -23,7 +23,7 @@ inline constexpr const char* DLL_NO_FORM_CLASS =
     "ORLAN DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible";
 
 // Sets frmBaseGeneClass. EInvalidOperation when aClass is neither null nor a
-// creatable class descending from TReportFormBase (judged by the names of
+// creatable class descending from TfrmBaseGene (judged by the names of
 // its ancestors, so a class compiled into another module qualifies too).
 void SetFormClass(const TClass* aClass);
 
@@ -56,7 +56,7 @@ class TDLLRPCtrller : public TDLLBaseController {
   // the handler returns.
   void DoFormDestroy(TObject* Sender) override;
 
-  TReportFormBase* Form = nullptr;
+  TfrmBaseGene* Form = nullptr;
   TNotifyEvent OldOnShow;
   TNotifyEvent OldOnHide;
   TNotifyEvent OldOnDestroy;

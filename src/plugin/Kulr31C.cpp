@@ -3,7 +3,8 @@
 // is loaded; it is the only static initialiser with side effects in the
 // plug-in, and it runs the start-up calls in their fixed order: the
 // platform, the component model's standard classes, the condition
-// components, the forms, then the plug-in's own registrations. The report form class is registered here (SetFormClass)
+// components, the base forms, the condition forms, then the plug-in's own
+// registrations. The report form class is registered here (SetFormClass)
 // once it exists.
 //
 // The library is linked with -z nodelete: class records, method entries and
@@ -16,6 +17,7 @@
 
 #include "components/Registration.h"
 #include "forms/base/BaseForms.h"
+#include "forms/BaseGene.h"
 #include "platform/vcl/Registration.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/Paths.h"
@@ -36,6 +38,7 @@ __attribute__((constructor)) void Kulr31CMain() {
     RegisterStandardClasses();
     RegisterComponentClasses();
     RegisterFormClasses();
+    RegisterConditionFormClasses();
     // The installation's libraries lie next to this one.
     AddLibrarySearchFolder(ExtractFilePath(GetModuleFileName(&ModuleMarker)));
     RegisterDLLRPCtrller();

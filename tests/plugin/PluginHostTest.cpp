@@ -13,21 +13,27 @@
 #include <utility>
 #include <vector>
 
+#include "forms/BaseGene.h"
 #include "kulr31/DLLBaseCtrller.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Resources.h"
 #include "platform/win/DynLib.h"
-#include "plugin/ReportFormContract.h"
 
 // A report form that records what the controller does to it.
-class TTestReportForm : public TReportFormBase {
-  KULR_CLASS(TTestReportForm, TReportFormBase)
+// Its components would be objects of the loaded library's classes, which
+// cannot be bound to this program's copy of the condition form's fields: it
+// has a resource of its own without them (registered with the class), so
+// the controller meets a bare condition form.
+class TTestReportForm : public TfrmBaseGene {
+  KULR_CLASS(TTestReportForm, TfrmBaseGene)
 
-  explicit TTestReportForm(TComponent* owner) : TReportFormBase(owner) {
-    Live = this;
+  explicit TTestReportForm(TComponent* owner) : TfrmBaseGene(owner) { Live = this; }
+  void AfterConstruction() override {
+    TfrmBaseGene::AfterConstruction();
     FVersion = "880730-0.00.01";
     SetOnShow(TNotifyEvent::FromFunction([this](TObject*) { ++OwnShows; }));
     SetOnHide(TNotifyEvent::FromFunction([this](TObject*) { ++OwnHides; }));
@@ -91,6 +97,13 @@ bool IsRunRequest(const Variant& request, int32_t mode) {
          request[1][0].AsBoolean() && VarToStr(request[1][1]) == "cond";
 }
 
+// The texts of the dialogs shown so far, for failure messages.
+std::string JournalTexts() {
+  std::string texts;
+  for (const TDialogRecord& record : Application().Journal()) texts += record.Text + "\n";
+  return texts;
+}
+
 class PluginHost : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -103,6 +116,8 @@ protected:
     ASSERT_NE(SetControllerClass, nullptr) << "library built without KULR_PLUGIN_TEST_HOOKS";
     ASSERT_NE(SetFormClass, nullptr);
     RegisterClass(TTestReportForm::StaticClass());
+    RegisterResource("TTestReportForm", "object TestReportForm: TTestReportForm\nend\n",
+                     "PluginHostTest.cpp");
   }
 
   // Frees the loader's handle; the library itself stays mapped (nodelete).
@@ -136,7 +151,7 @@ protected:
   }
 
   TTestReportForm* CreateTestForm() {
-    EXPECT_EQ(Controller->CreateForm(HostParams()), 0);
+    EXPECT_EQ(Controller->CreateForm(HostParams()), 0) << JournalTexts();
     return TTestReportForm::Live;
   }
 

@@ -1,4 +1,5 @@
 #include "platform/data/DBClient.h"
+#include "platform/data/wwClientDataSet.h"
 
 #include <algorithm>
 
@@ -297,6 +298,6 @@ void TClientDataSet::FieldsBound() { FIndexColumns = IndexColumns(FIndexName); }
 
 void RegisterDataClasses() {
   RegisterDBClasses();
-  RegisterClasses({&TClientDataSet::StaticClass(), &TSocketConnection::StaticClass(),
-                   &TSimpleObjectBroker::StaticClass()});
+  RegisterClasses({&TClientDataSet::StaticClass(), &TwwClientDataSet::StaticClass(),
+                   &TSocketConnection::StaticClass(), &TSimpleObjectBroker::StaticClass()});
 }

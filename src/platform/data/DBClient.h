@@ -75,5 +75,6 @@ private:
 };
 
 // Registers the data classes by name, for form resources: TClientDataSet,
+// TwwClientDataSet,
 // TSocketConnection, TSimpleObjectBroker, TDataSource and the field classes.
 void RegisterDataClasses();

@@ -146,6 +146,13 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   return target ? target->WndProc(msg, wParam, lParam) : 0;
 }
 
+bool UpdateWindow(HWND window) {
+  IWindowTarget* target = window != 0 ? FindWindowTarget(window) : nullptr;
+  if (target == nullptr) return false;
+  target->WndProc(WM_PAINT, 0, 0);
+  return true;
+}
+
 void ProcessMessages() {
   uint64_t cutoff;
   {

@@ -24,6 +24,7 @@ inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
+inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -79,6 +80,9 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Calls the window's WndProc now and returns its result; 0 for a handle that
 // is not a live window. Exceptions of the handler reach the sender.
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Paints the window now (WM_PAINT straight to its WndProc, not queued).
+// False, and nothing done, for 0 or a handle that is not a live window.
+bool UpdateWindow(HWND window);
 
 // Delivers every message that was queued when the call began, oldest first,
 // then the timers that are due. Messages posted while it runs wait for the

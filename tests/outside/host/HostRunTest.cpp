@@ -25,15 +25,18 @@
 #include "platform/vcl/StdButtons.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/FileRead.h"
+#include "platform/vcl/Resources.h"
 #include "platform/win/Platform.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/TempDir.h"
 #include "HostTestSupport.h"
 
-// The test's form class derives from the plug-in's form base, whose unit the
-// build compiles into this test program (the plug-in recognises the base by
-// class name).
-#include "plugin/ReportFormContract.h"
+// The test's form class derives from the plug-in's condition form, whose
+// library the build links into this test program (the plug-in recognises the
+// base by class name). Its resource is its own, without the condition form's
+// components: those would be objects of the plug-in's classes, which this
+// program's fields cannot hold.
+#include "forms/BaseGene.h"
 
 #ifndef KULR_APPSERVER_MODULE_PATH
 #error "the build passes the server module's path in KULR_APPSERVER_MODULE_PATH"
@@ -42,10 +45,10 @@
 // A report form with one button that asks for confirmation, records a job
 // and closes the form (freed on close), as the real form does after a
 // submission.
-class THostRunTestForm : public TReportFormBase {
-  KULR_CLASS(THostRunTestForm, TReportFormBase)
+class THostRunTestForm : public TfrmBaseGene {
+  KULR_CLASS(THostRunTestForm, TfrmBaseGene)
 
-  explicit THostRunTestForm(TComponent* owner) : TReportFormBase(owner) {
+  explicit THostRunTestForm(TComponent* owner) : TfrmBaseGene(owner) {
     SetBounds(0, 0, 300, 200);
     auto* button = new TButton(this);
     button->SetName("btnSubmit");
@@ -205,6 +208,8 @@ protected:
     SetFormClass = Library->ProcAs<TSetClassHook>("KulrTestSetFormClass");
     ASSERT_NE(SetFormClass, nullptr) << "library built without KULR_PLUGIN_TEST_HOOKS";
     RegisterClass(THostRunTestForm::StaticClass());
+    RegisterResource("THostRunTestForm", "object HostRunTestForm: THostRunTestForm\nend\n",
+                     "HostRunTest.cpp");
   }
 
   void SetUp() override {
