@@ -34,7 +34,7 @@
 #include "platform/win/Platform.h"
 #include "platform/win/TempDir.h"
 #include "plugin/DLLRPCtrller.h"
-#include "../outside/host/HostTestSupport.h"
+#include "HostTestSupport.h"
 
 void RegisterConditionFormTestResources();
 
