@@ -8,6 +8,7 @@
 #include "components/OrlanEdit.h"
 #include "components/SelectPnl.h"
 #include "components/ZUBSpdBtn.h"
+#include "components/ZubLookUpCombo.h"
 #include "components/ZubRadioButton.h"
 #include "components/ZubRadioGroup.h"
 #include "components/ZubSpin.h"
@@ -29,6 +30,11 @@ namespace {
 // the form's walk over its own components never meets it.
 void BtnDBEditGlyph(TComponent* component) {
   AddDisabledImage<TSpeedButton>(static_cast<TZubBtnDBEdit*>(component)->F2Button());
+}
+
+// The labelled lookup combo's F2 button, likewise owned by the combo.
+void BtnDBComboGlyph(TComponent* component) {
+  AddDisabledImage<TSpeedButton>(static_cast<TZubBtnDBCombo*>(component)->F2Button());
 }
 
 // The list's three buttons; the two bound buttons keep their one image.
@@ -81,8 +87,10 @@ void RegisterBaseFormClasses() {
   RegisterZubRadioButtonClasses();
   RegisterZubRadioGroupClasses();
   RegisterSelectPnlClasses();
+  RegisterLookupComboClasses();
   RegisterDisabledGlyphRule(TZubBtnDBEdit::StaticClass(), BtnDBEditGlyph);
   RegisterDisabledGlyphRule(TSelectPanel::StaticClass(), SelectPanelGlyph);
+  RegisterDisabledGlyphRule(TZubBtnDBCombo::StaticClass(), BtnDBComboGlyph);
   RegisterConvertClassRule(TSelectPanel::StaticClass(), ConvertSelectPanel);
   RegisterZUBFormClasses();
   RegisterZUBDialogClasses();

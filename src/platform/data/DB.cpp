@@ -538,20 +538,21 @@ std::vector<size_t> TDataSet::SortedOrder() const {
 
 bool TDataSet::Accepts(size_t record) {
   if (!FFiltered || !OnFilterRecord) return true;
-  // The handler reads the record through the fields: make it current.
-  const std::vector<size_t> saved = FOrder;
+  // The handler reads the record through the fields: make it current. The
+  // order is swapped aside, not copied, so a filter pass stays linear.
+  std::vector<size_t> saved{record};
+  FOrder.swap(saved);
   const size_t savedCursor = FCursor;
-  FOrder = {record};
   FCursor = 0;
   bool accept = true;
   try {
     OnFilterRecord(this, accept);
   } catch (...) {
-    FOrder = saved;
+    FOrder.swap(saved);
     FCursor = savedCursor;
     throw;
   }
-  FOrder = saved;
+  FOrder.swap(saved);
   FCursor = savedCursor;
   return accept;
 }
@@ -585,6 +586,12 @@ void TDataSet::DoMoveTo(size_t pos) {
 void TDataSet::AfterMove(size_t oldCursor) {
   if (FCursor != oldCursor && Active())
     DataEvent(deDataSetScroll, nullptr, static_cast<int>(FCursor) - static_cast<int>(oldCursor));
+}
+
+size_t TDataSet::CurrentRecordIndex() const {
+  CheckActive();
+  if (FOrder.empty()) throw EDatabaseError(MessagePrefix() + "No current record");
+  return FOrder[FCursor];
 }
 
 int TDataSet::RecordCount() const { return Active() ? static_cast<int>(FOrder.size()) : 0; }
