@@ -176,6 +176,21 @@ TEST_F(ZubLookUpComboTest, InitialsNarrowRowsAndEnterReturnsRow) {
   EXPECT_EQ(Combo->Text(), "hd");  // the combo never writes the row itself
 }
 
+// Guards against Tab leaving without the row, and Ctrl+V not counting as a
+// search key (the query would wait for the next printable key).
+TEST_F(ZubLookUpComboTest, TabReturnsRowAndCtrlVQueries) {
+  Driver->PressKey('V', TShiftState{ssCtrl});
+  char ctrlV = 22;
+  Combo->KeyPress(ctrlV);
+  EXPECT_EQ(Combo->QueryCount(), 1);
+  Driver->PressKey(VK_DELETE);  // the selected text goes; Ctrl is no longer held
+  TypeAndWait("S012");
+  ASSERT_TRUE(Combo->GridShowing());
+  ASSERT_EQ(Rows(), 1) << Combo->Text();
+  Driver->PressKey(VK_TAB);
+  EXPECT_EQ(Returned, std::vector<std::string>{"S012|新宇喷涂"});
+}
+
 TEST_F(ZubLookUpComboTest, ChineseTextAndLatinMatchWholeCharacters) {
   TypeAndWait("S01");
   EXPECT_EQ(Rows(), 3);
