@@ -301,9 +301,11 @@ AnsiString TZubDBCustomLookupCombo::TextAfterKey(char key) const {
   if (key == kBackspace) {
     if (length > 0) return text.substr(0, static_cast<size_t>(start)) + text.substr(static_cast<size_t>(start + length));
     if (start <= 0) return text;
-    // The last byte of the whole text decides whether one or two go.
-    int count = 1;
-    if (!text.empty() && static_cast<uint8_t>(text.back()) >= 0x80 && start >= 2) count = 2;
+    // The last byte of the whole text decides whether one or two go: two
+    // when it belongs to a double-byte character.
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += static_cast<size_t>(CharLengthAt(TextCodePage(), text, i))) last = i;
+    const int count = !text.empty() && text.size() - last == 2 && start >= 2 ? 2 : 1;
     return text.substr(0, static_cast<size_t>(start - count)) + text.substr(static_cast<size_t>(start));
   }
   return text.substr(0, static_cast<size_t>(start)) + key + text.substr(static_cast<size_t>(start + length));

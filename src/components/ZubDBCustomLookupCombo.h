@@ -80,6 +80,9 @@ class TZubDBCustomLookupCombo : public TDBLookupComboBase {
   // Why the last query failed ("" after one that worked).
   const AnsiString& LastQueryError() const { return FLastQueryError; }
   int QueryCount() const { return FQueryCount; }
+  // Whether the lookup is off for a one-character text until the combo is
+  // left (only while the parameters hold no array).
+  bool SwitchedOffForOneCharacter() const { return FOneCharOff; }
 
   // Runs the query; search, when not Empty, becomes element 4 of the
   // parameter array. False (and LastQueryError) when it failed.

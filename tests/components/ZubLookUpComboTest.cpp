@@ -284,6 +284,42 @@ TEST_F(ZubLookUpComboTest, ControlCharactersSwallowed) {
   EXPECT_EQ(Combo->QueryCount(), 0);
 }
 
+struct TOneCharCase {
+  const char* Name;
+  const char* Start;  // the text before, caret at its end
+  uint16_t Key;       // VK_BACK, or 0 to type Typed
+  const char* Typed;
+  bool SwitchedOff;
+};
+void PrintTo(const TOneCharCase& c, std::ostream* os) { *os << c.Name; }
+
+class ZubLookUpComboOneCharTest : public ZubLookUpComboTest, public ::testing::WithParamInterface<TOneCharCase> {};
+
+// Guards against the switch-off judged on the text before the key, a
+// double-byte character counted as one byte by Backspace, and the lookup
+// left off after the combo is left.
+TEST_P(ZubLookUpComboOneCharTest, SwitchesOffForOneCharacterUntilLeft) {
+  const TOneCharCase& c = GetParam();
+  Prepared.F2Params = Variant();  // no array: the form gives no lookup
+  Combo->SetText(c.Start);
+  Combo->SetSelStart(static_cast<int>(std::string(c.Start).size()));
+  if (c.Key != 0) Driver->PressKey(c.Key);
+  else Driver->TypeText(c.Typed);
+  EXPECT_EQ(Combo->SwitchedOffForOneCharacter(), c.SwitchedOff);
+  Driver->Focus("edOther");
+  EXPECT_FALSE(Combo->SwitchedOffForOneCharacter());
+  EXPECT_TRUE(Combo->LookUpEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZubLookUpComboOneCharTest,
+    ::testing::Values(TOneCharCase{"TypedFirstCharacter", "", 0, "a", true},
+                      TOneCharCase{"TypedSecondCharacter", "a", 0, "b", false},
+                      TOneCharCase{"BackspaceToOneByte", "ab", VK_BACK, "", true},
+                      TOneCharCase{"BackspaceOverDoubleByte", "a中", VK_BACK, "", true},
+                      TOneCharCase{"BackspaceDoubleByteToEmpty", "中", VK_BACK, "", false}),
+    TRowName());
+
 // Guards against a failed query that keeps the lookup on or loses why.
 TEST_F(ZubLookUpComboTest, FailingQuerySwitchesLookupOff) {
   Prepared.F2Params[0] = "NOSUCH";
