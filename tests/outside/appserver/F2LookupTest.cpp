@@ -101,13 +101,22 @@ TEST_P(F2LookupTest, RowsOfTheLastLookup) {
   EXPECT_EQ(VarArrayHighBound(Packet()[1], 1), 3);
 }
 
-TEST_P(F2LookupTest, RowLimitCutsAndSaysTop) {
-  if (FDirect == nullptr) GTEST_SKIP() << "the limit is set on the object";
-  FDirect->F2Lookup().SetRowLimit(5);
-  const Variant definition = F2Data(Request("PURMA", "01", "", ""));
+// Guards against a cut list that does not say so (the combo would never
+// warn that rows are missing).
+TEST(F2LookupRowLimitTest, RowLimitCutsAndSaysTop) {
+  TAppServerInstall install;
+  TCompanyDb::CreateFromSeed(install.FServerPath + "company.db", KULR_HOST_SEED_FILE);
+  TAppServerConfig config = install.Config();
+  config.CompanyDbPath = install.FServerPath + "company.db";
+  auto* server = new TReportServer(config);
+  const Variant ref = Variant(TDispatchRef(server));
+  server->F2Lookup().SetRowLimit(5);
+  Variant params = VarArrayOf({"PURMA", "01", "", false, "", "", ""});
+  Variant definition;
+  OleCall(ref, "GetF2Data", {Variant::ByRef(params), Variant::ByRef(definition)});
   const AnsiString text = WideToCodePage(936, *definition.GetIf<WideString>());
   EXPECT_NE(text.find(" TOP 5 "), AnsiString::npos) << text;
-  EXPECT_EQ(VarArrayHighBound(Packet()[1], 1), 4);
+  EXPECT_EQ(VarArrayHighBound(OleCall(ref, "AS_GetRecords", {"pvdF2Win"})[1], 1), 4);
 }
 
 struct TBadRequest {
