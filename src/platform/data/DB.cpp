@@ -539,8 +539,16 @@ std::vector<size_t> TDataSet::SortedOrder() const {
 bool TDataSet::Accepts(size_t record) {
   if (!FFiltered || !OnFilterRecord) return true;
   // The handler reads the record through the fields: make it current. The
-  // order is swapped aside, not copied, so a filter pass stays linear.
-  std::vector<size_t> saved{record};
+  // order is swapped aside, not copied, so a filter pass stays linear; the
+  // one-record order comes from a per-thread pool (a handler may filter
+  // another data set meanwhile), so a pass does not allocate per record.
+  thread_local std::vector<std::vector<size_t>> pool;
+  std::vector<size_t> saved;
+  if (!pool.empty()) {
+    saved.swap(pool.back());
+    pool.pop_back();
+  }
+  saved.assign(1, record);
   FOrder.swap(saved);
   const size_t savedCursor = FCursor;
   FCursor = 0;
@@ -550,10 +558,12 @@ bool TDataSet::Accepts(size_t record) {
   } catch (...) {
     FOrder.swap(saved);
     FCursor = savedCursor;
+    pool.push_back(std::move(saved));
     throw;
   }
   FOrder.swap(saved);
   FCursor = savedCursor;
+  pool.push_back(std::move(saved));
   return accept;
 }
 
