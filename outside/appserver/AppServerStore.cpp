@@ -67,6 +67,7 @@ TAppServerConfig TAppServerConfig::FromProfile() {
   const AnsiString path = name.empty() ? ini.ServerPath() + "appserver.db"
                                        : ResolvePath(name, ini.ServerPath());
   config.DatabasePath = ToNativePath(path);
+  config.CompanyDbPath = ToNativePath(ini.ServerPath() + "company.db");
   int codePage = 0;
   if (TryStrToInt(ini.DBCodePage(), codePage) && codePage > 0) config.CodePage = codePage;
   return config;

@@ -37,12 +37,14 @@
 struct TAppServerConfig {
   std::string DatabasePath;  // file-system name (UTF-8)
   int CodePage = 936;        // the storage code page
+  // The company database the lookups read (read-only); "" for none.
+  std::string CompanyDbPath{};
 
   // From the server profile (HelmarS.ini, found through the registry):
   // DBSettings cell (0,4) "MainDBName" resolved against ServerPath, or
   // ServerPath + "appserver.db" when it is empty; the code page is the
-  // profile's DBCodePage. Raises EStoreError when the registry names no
-  // server installation.
+  // profile's DBCodePage; the company database is ServerPath + "company.db".
+  // Raises EStoreError when the registry names no server installation.
   static TAppServerConfig FromProfile();
 };
 

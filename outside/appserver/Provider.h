@@ -5,6 +5,7 @@
 //
 //   AS_GetProviderNames()  -> a 0-based array of the provider names (byte
 //                             strings)
+//   AS_DataRequest(P, data) -> the provider's answer (see DataRequest)
 //   AS_GetRecords(P)       -> a data packet, the array [0..1]:
 //     [0] field definitions, a 0-based array with one entry per field, each
 //         the array [0..3] = [FieldName, DataType, Size, DisplayLabel]:
@@ -63,4 +64,10 @@ public:
 
   // The data packet of the protocol above.
   Variant GetRecords();
+  // AS_DataRequest(P, data): data a client sends before it opens; the
+  // answer goes back to it. Providers that take none answer Empty.
+  virtual Variant DataRequest(const Variant& data) {
+    (void)data;
+    return Variant();
+  }
 };

@@ -117,7 +117,9 @@ TJobFacts CheckJobRecord(const Variant& record, int codePage) {
 }  // namespace
 
 TReportServer::TReportServer(TAppServerConfig config)
-    : FStore(std::make_unique<TAppServerStore>(std::move(config))), FSchemes(*FStore) {}
+    : FStore(std::make_unique<TAppServerStore>(std::move(config))),
+      FSchemes(*FStore),
+      FF2(std::make_unique<TF2Lookup>(FStore->Config().DatabasePath, FStore->Config().CompanyDbPath)) {}
 
 TReportServer::~TReportServer() = default;
 
@@ -136,6 +138,10 @@ const TDispatchTable& TReportServer::DispatchTable() const {
           .AddMethod("UpdateStatus1", &TReportServer::UpdateStatus1)
           .AddMethod("AS_GetProviderNames", &TReportServer::AS_GetProviderNames)
           .AddMethod("AS_GetRecords", &TReportServer::AS_GetRecords)
+          .AddMethod("AS_DataRequest", &TReportServer::AS_DataRequest)
+          .AddMethod("GetCustomOW", &TReportServer::GetCustomOW)
+          .AddProperty("OpenWinKind", &TReportServer::OpenWinKind, &TReportServer::SetOpenWinKind)
+          .AddMethod("GetF2Data", &TReportServer::GetF2Data)
           .Build();
   return table;
 }
@@ -284,11 +290,12 @@ void TReportServer::UpdateStatus1(const Variant& jobNumber, const Variant& messa
 // ---- Providers ----
 
 Variant TReportServer::AS_GetProviderNames() const {
-  return VarArrayOf({AnsiString(SchemeProviderName)});
+  return VarArrayOf({AnsiString(SchemeProviderName), AnsiString(F2ProviderName)});
 }
 
 TProvider& TReportServer::FindProvider(const AnsiString& name) {
   if (SameText(name, SchemeProviderName, FStore->Config().CodePage)) return FSchemes;
+  if (SameText(name, F2ProviderName, FStore->Config().CodePage)) return *FF2;
   throw EServerArgError("the application server has no provider \"" + name + "\"");
 }
 
@@ -296,4 +303,20 @@ Variant TReportServer::AS_GetRecords(const Variant& providerName) {
   const AnsiString name =
       ArgText(providerName, "the provider name", FStore->Config().CodePage, false);
   return FindProvider(name).GetRecords();
+}
+
+Variant TReportServer::AS_DataRequest(const Variant& providerName, const Variant& data) {
+  const AnsiString name =
+      ArgText(providerName, "the provider name", FStore->Config().CodePage, false);
+  return FindProvider(name).DataRequest(data.Deref());
+}
+
+// ---- Lookups ----
+
+bool TReportServer::GetCustomOW(Variant& table, Variant& code, const Variant&) {
+  return FF2->GetCustomOW(table, code);
+}
+
+void TReportServer::GetF2Data(Variant& params, Variant& definition) {
+  definition = FF2->GetF2Data(params);
 }

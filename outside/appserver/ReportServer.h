@@ -28,7 +28,11 @@
 //   ErrorDescript                 the last failure of Request/Request1
 //   UpdateStatus1(job number, message texts, date-time)
 //                                 records what the client's run reported
-//   AS_GetProviderNames, AS_GetRecords(provider)   the provider protocol
+//   AS_GetProviderNames, AS_GetRecords(provider), AS_DataRequest(provider,
+//   data)                         the provider protocol
+//   GetCustomOW(table, code, ""), OpenWinKind, GetF2Data(params, definition)
+//                                 the lookup combo's lookups and their
+//                                 provider "pvdF2Win" (see F2Lookup.h)
 //
 // Bad arguments of the scheme and job members are answered with a text, not
 // a failed call. LoadTable, GetPower, UpdateStatus1 and AS_GetRecords raise
@@ -41,6 +45,7 @@
 #include <span>
 
 #include "appserver/AppServerStore.h"
+#include "appserver/F2Lookup.h"
 #include "appserver/SchemeProvider.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/env/ServerProgIds.h"
@@ -71,8 +76,14 @@ public:
   void UpdateStatus1(const Variant& jobNumber, const Variant& messages, const Variant& when);
   Variant AS_GetProviderNames() const;
   Variant AS_GetRecords(const Variant& providerName);
+  Variant AS_DataRequest(const Variant& providerName, const Variant& data);
+  bool GetCustomOW(Variant& table, Variant& code, const Variant& unused);
+  int32_t OpenWinKind() const { return FF2->OpenWinKind(); }
+  void SetOpenWinKind(int32_t value) { FF2->SetOpenWinKind(value); }
+  void GetF2Data(Variant& params, Variant& definition);
 
   TAppServerStore& Store() { return *FStore; }
+  TF2Lookup& F2Lookup() { return *FF2; }
 
 protected:
   const TDispatchTable& DispatchTable() const override;
@@ -84,4 +95,5 @@ private:
   std::unique_ptr<TAppServerStore> FStore;
   TSchemeProvider FSchemes;
   AnsiString FLastError;
+  std::unique_ptr<TF2Lookup> FF2;
 };

@@ -88,78 +88,7 @@ void TZubDBEdit::SetDataField(const AnsiString& value) {
 
 // ---- TZubBtnDBEdit ----
 
-TZubBtnDBEdit::TZubBtnDBEdit(TComponent* owner) : TZubDBEdit(owner) {
-  FButton = NewObject<TGSpeedButton>(this);
-  FButton->SetName("F2Button");
-  FButton->SetFlat(true);
-  FButton->SetGlyphIndex(FGlyphIndex);
-  FButton->SetOnClick(TNotifyEvent::FromFunction([this](TObject*) { ButtonClick(); }));
-  PlaceButton();
-}
-
-void TZubBtnDBEdit::SetButtonSpacing(int32_t value) {
-  if (value == FButtonSpacing) return;
-  FButtonSpacing = value;
-  PlaceButton();
-}
-
-void TZubBtnDBEdit::SetGlyphIndex(int32_t value) {
-  FGlyphIndex = value;
-  if (FButton != nullptr) FButton->SetGlyphIndex(value);
-}
-
-AnsiString TZubBtnDBEdit::ButtonHint() const { return FButton != nullptr ? FButton->Hint() : AnsiString(); }
-
-void TZubBtnDBEdit::SetButtonHint(const AnsiString& value) {
-  if (FButton != nullptr) FButton->SetHint(value);
-}
-
-void TZubBtnDBEdit::PlaceButton() {
-  if (FButton == nullptr) return;
-  const int side = Height();
-  FButton->SetBounds(Left() + Width() + FButtonSpacing, Top(), side, side);
-}
-
-void TZubBtnDBEdit::ButtonClick() {
-  if (OnDialog) {
-    OnDialog(this);
-    return;
-  }
-  if (CanFocus()) SetFocus();
-  if (Focused()) RequestF2Action(Owner(), *this);
-}
-
-void TZubBtnDBEdit::SetBounds(int left, int top, int width, int height) {
-  TZubDBEdit::SetBounds(left, top, width, height);
-  PlaceButton();
-}
-
-void TZubBtnDBEdit::SetParent(TWinControl* parent) {
-  TZubDBEdit::SetParent(parent);
-  if (FButton == nullptr || ComponentState().Contains(csDestroying)) return;
-  FButton->SetParent(Parent());
-  PlaceButton();
-}
-
-void TZubBtnDBEdit::Loaded() {
-  TZubDBEdit::Loaded();
-  PlaceButton();
-}
-
-void TZubBtnDBEdit::EnabledChanged() {
-  TZubDBEdit::EnabledChanged();
-  if (FButton != nullptr) FButton->SetEnabled(Enabled());
-}
-
-void TZubBtnDBEdit::VisibleChanged() {
-  TZubDBEdit::VisibleChanged();
-  if (FButton != nullptr) FButton->SetVisible(Visible());
-}
-
-void TZubBtnDBEdit::Notification(TComponent* component, TOperation operation) {
-  TZubDBEdit::Notification(component, operation);
-  if (operation == opRemove && component != nullptr && component == FButton) FButton = nullptr;
-}
+TZubBtnDBEdit::TZubBtnDBEdit(TComponent* owner) : TBtnEditOf<TZubDBEdit, TGSpeedButton>(owner) {}
 
 // ---- Class records ----
 
@@ -169,12 +98,8 @@ namespace {
 template <class T>
 const TClass& BuildLabelledEditClass() {
   TClassBuilder<T> b;
-  b.Property("Caption", &T::Caption, &T::SetCaption)
-      .Property("LabelPosition", &T::LabelPosition, &T::SetLabelPosition)
-      .Default(lpLeft)
-      .Property("LabelSpacing", &T::LabelSpacing, &T::SetLabelSpacing)
-      .Default(4)
-      .Factory();
+  T::template PublishLabel<T>(b);
+  b.Factory();
   return b.Build();
 }
 
@@ -193,13 +118,8 @@ const TClass& TZubDBEdit::StaticClass() {
 const TClass& TZubBtnDBEdit::StaticClass() {
   static const TClass& record = []() -> const TClass& {
     TClassBuilder<TZubBtnDBEdit> b;
-    b.Property("ButtonHint", &TZubBtnDBEdit::ButtonHint, &TZubBtnDBEdit::SetButtonHint)
-        .Property("ButtonSpacing", &TZubBtnDBEdit::ButtonSpacing, &TZubBtnDBEdit::SetButtonSpacing)
-        .Default(2)
-        .Property("GlyphIndex", &TZubBtnDBEdit::GlyphIndex, &TZubBtnDBEdit::SetGlyphIndex)
-        .Default(8)
-        .Event("OnDialog", &TZubBtnDBEdit::OnDialog)
-        .Factory();
+    PublishButton<TZubBtnDBEdit>(b);
+    b.Factory();
     return b.Build();
   }();
   return record;

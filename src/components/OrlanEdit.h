@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "components/BtnEditOf.h"
+#include "components/GSpdBtn.h"
 #include "platform/data/DBCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-
-class TGSpeedButton;
 
 KULR_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight)
 
@@ -88,6 +88,16 @@ public:
   // Moves the label to its place (see AttachedLabelPos).
   void PlaceLabel() { FLabel.Place(); }
 
+  // The label's published properties, for the class record of T.
+  template <class T, class TBuilder>
+  static void PublishLabel(TBuilder& b) {
+    b.Property("Caption", &T::Caption, &T::SetCaption)
+        .Property("LabelPosition", &T::LabelPosition, &T::SetLabelPosition)
+        .Default(lpLeft)
+        .Property("LabelSpacing", &T::LabelSpacing, &T::SetLabelSpacing)
+        .Default(4);
+  }
+
   void SetBounds(int left, int top, int width, int height) override {
     TBase::SetBounds(left, top, width, height);
     FLabel.Place();
@@ -135,50 +145,11 @@ class TZubDBEdit : public TLabelledEditOf<TDBEdit> {
   void SetDataField(const AnsiString& value) override;
 };
 
-// TZubDBEdit with an F2 glyph button: a flat TGSpeedButton named
-// "F2Button", owned by the edit, showing glyph GlyphIndex (8), with Hint
-// ButtonHint. It sits ButtonSpacing (2) pixels right of the edit, at the
-// edit's top, square with the edit's height; it is placed again whenever
-// the edit's bounds or ButtonSpacing change, lies in the edit's parent and
-// is enabled and visible with the edit. A button freed first is forgotten.
-//
-// A click on the button raises OnDialog(edit) when it is assigned;
-// otherwise the edit takes the focus if it can and, if it then has it,
-// asks its owner's window for the F2 action (UM_CONTROL, lParam = the
-// edit), as pressing F2 in it would.
-class TZubBtnDBEdit : public TZubDBEdit {
+// TZubDBEdit with an F2 glyph button (a flat TGSpeedButton "F2Button"; see
+// TBtnEditOf for its placement and its click).
+class TZubBtnDBEdit : public TBtnEditOf<TZubDBEdit, TGSpeedButton> {
   KULR_CLASS(TZubBtnDBEdit, TZubDBEdit)
   explicit TZubBtnDBEdit(TComponent* owner);
-
-  TGSpeedButton* F2Button() const { return FButton; }
-
-  int32_t ButtonSpacing() const { return FButtonSpacing; }
-  void SetButtonSpacing(int32_t value);
-  int32_t GlyphIndex() const { return FGlyphIndex; }
-  void SetGlyphIndex(int32_t value);
-  // The button's hint ("" without a button).
-  AnsiString ButtonHint() const;
-  void SetButtonHint(const AnsiString& value);
-
-  TNotifyEvent OnDialog;
-
-  void PlaceButton();
-  // What a click on the button does.
-  void ButtonClick();
-
-  void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* parent) override;
-  void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
-
-protected:
-  void EnabledChanged() override;
-  void VisibleChanged() override;
-
-private:
-  TGSpeedButton* FButton = nullptr;
-  int32_t FButtonSpacing = 2;
-  int32_t FGlyphIndex = 8;
 };
 
 // Registers TZubEdit, TZubDBEdit and TZubBtnDBEdit for form resources.

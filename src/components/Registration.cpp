@@ -8,6 +8,7 @@
 #include "components/OrlanEdit.h"
 #include "components/SelectPnl.h"
 #include "components/ZUBSpdBtn.h"
+#include "components/ZubLookUpCombo.h"
 #include "components/ZubRadioButton.h"
 #include "components/ZubRadioGroup.h"
 #include "components/ZubSpin.h"
@@ -54,5 +55,6 @@ void RegisterComponentClasses() {
   RegisterZubRadioButtonClasses();
   RegisterZubRadioGroupClasses();
   RegisterSelectPnlClasses();
+  RegisterLookupComboClasses();
   RegisterConvertClassRule(TSelectPanel::StaticClass(), ConvertSelectPanel);
 }

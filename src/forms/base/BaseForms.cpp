@@ -3,6 +3,7 @@
 #include "components/OrlanEdit.h"
 #include "components/Registration.h"
 #include "components/SelectPnl.h"
+#include "components/ZubLookUpCombo.h"
 #include "forms/base/ZUBDialogCF.h"
 #include "forms/base/ZUBForm.h"
 #include "i18n/CodeConverter.h"
@@ -22,6 +23,11 @@ void BtnDBEditGlyph(TComponent* component) {
   AddDisabledImage<TSpeedButton>(static_cast<TZubBtnDBEdit*>(component)->F2Button());
 }
 
+// The labelled lookup combo's F2 button, likewise owned by the combo.
+void BtnDBComboGlyph(TComponent* component) {
+  AddDisabledImage<TSpeedButton>(static_cast<TZubBtnDBCombo*>(component)->F2Button());
+}
+
 // The list's three buttons; the two bound buttons keep their one image.
 void SelectPanelGlyph(TComponent* component) {
   auto* panel = static_cast<TSelectPanel*>(component);
@@ -37,6 +43,7 @@ void RegisterFormClasses() {
   RegisterLanguageControllerClasses();
   RegisterDisabledGlyphRule(TZubBtnDBEdit::StaticClass(), BtnDBEditGlyph);
   RegisterDisabledGlyphRule(TSelectPanel::StaticClass(), SelectPanelGlyph);
+  RegisterDisabledGlyphRule(TZubBtnDBCombo::StaticClass(), BtnDBComboGlyph);
   RegisterZUBFormClasses();
   RegisterZUBDialogClasses();
   RegisterBaseFormResources();

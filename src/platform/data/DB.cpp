@@ -537,17 +537,29 @@ std::vector<size_t> TDataSet::SortedOrder() const {
 
 bool TDataSet::Accepts(size_t record) {
   if (!FFiltered || !OnFilterRecord) return true;
-  // The handler reads the record through the fields: make it current.
-  const std::vector<size_t> saved = FOrder;
+  // The handler reads the record through the fields: make it current. The
+  // order is swapped aside, not copied, so a filter pass stays linear; the
+  // one-record order comes from a per-thread pool (a handler may filter
+  // another data set meanwhile), so a pass does not allocate per record.
+  thread_local std::vector<std::vector<size_t>> pool;
+  std::vector<size_t> saved;
+  if (!pool.empty()) {
+    saved.swap(pool.back());
+    pool.pop_back();
+  }
+  saved.assign(1, record);
+  FOrder.swap(saved);
   const size_t savedCursor = FCursor;
-  FOrder = {record};
   FCursor = 0;
-  TScopeExit restore([&] {
-    FOrder = saved;
-    FCursor = savedCursor;
-  });
   bool accept = true;
-  OnFilterRecord(this, accept);
+  {
+    TScopeExit restore([&] {
+      FOrder.swap(saved);
+      FCursor = savedCursor;
+      pool.push_back(std::move(saved));
+    });
+    OnFilterRecord(this, accept);
+  }
   return accept;
 }
 
@@ -580,6 +592,12 @@ void TDataSet::DoMoveTo(size_t pos) {
 void TDataSet::AfterMove(size_t oldCursor) {
   if (FCursor != oldCursor && Active())
     DataEvent(deDataSetScroll, nullptr, static_cast<int>(FCursor) - static_cast<int>(oldCursor));
+}
+
+size_t TDataSet::CurrentRecordIndex() const {
+  CheckActive();
+  if (FOrder.empty()) throw EDatabaseError(MessagePrefix() + "No current record");
+  return FOrder[FCursor];
 }
 
 int TDataSet::RecordCount() const { return Active() ? static_cast<int>(FOrder.size()) : 0; }

@@ -241,6 +241,10 @@ class TDataSet : public TComponent {
   // 1-based position of the current record; 0 when there is none.
   int RecNo() const;
   bool IsEmpty() const { return RecordCount() == 0; }
+  // The stored record under the cursor (its place among the records as
+  // they were read), also inside a filter handler: for caches kept beside
+  // the records. EDatabaseError when closed or without a current record.
+  size_t CurrentRecordIndex() const;
 
   // ---- Changing the local copy ----
   // Edit copies the current record into the edit buffer (EDatabaseError on

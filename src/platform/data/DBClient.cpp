@@ -294,6 +294,18 @@ void TClientDataSet::InternalOpen(std::vector<TFieldDef>& defs, std::vector<TRec
   FIndexColumns.clear();
 }
 
+Variant TClientDataSet::DataRequest(const Variant& data) {
+  const AnsiString prefix = MessagePrefix();
+  if (FRemoteServer == nullptr || !FRemoteServer->Connected())
+    throw EDatabaseError(prefix + "No connected remote server for a data request");
+  if (FProviderName.empty()) throw EDatabaseError(prefix + "Missing provider name");
+  try {
+    return OleCall(FRemoteServer->AppServer(), "AS_DataRequest", {Variant(FProviderName), data});
+  } catch (const Exception& e) {
+    throw EDatabaseError(prefix + "Data request to provider \"" + FProviderName + "\" failed: " + e.Message());
+  }
+}
+
 void TClientDataSet::FieldsBound() { FIndexColumns = IndexColumns(FIndexName); }
 
 void RegisterDataClasses() {

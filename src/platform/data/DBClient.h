@@ -54,6 +54,12 @@ class TClientDataSet : public TDataSet {
   // fields.
   bool FindKey(const std::vector<Variant>& values);
 
+  // Sends data to the provider before the data set opens
+  // (AS_DataRequest(provider, data) on the server object) and returns the
+  // provider's answer. EDatabaseError without a connected server or
+  // provider, or when the call fails.
+  Variant DataRequest(const Variant& data);
+
   void Notification(TComponent* component, TOperation operation) override;
   void BeforeDestruction() override;
 

@@ -233,7 +233,7 @@ TEST_P(ReportServerTest, ProviderPacketFollowsTheProtocol) {
                                   "20261211"}),
                       row);
   const Variant names = OleCall(FServer, "AS_GetProviderNames");
-  EXPECT_PRED_FORMAT2(AssertSameVariant, VarArrayOf({"pvdConSave"}), names);
+  EXPECT_PRED_FORMAT2(AssertSameVariant, VarArrayOf({"pvdConSave", "pvdF2Win"}), names);
 }
 
 // Guards against an unknown provider answering with an empty packet, which
