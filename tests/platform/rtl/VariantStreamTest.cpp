@@ -203,9 +203,9 @@ TEST(VariantStreamTest, RefusesToSaveNestingBeyondTheLimit) {
 
 // ---- Golden files: the format cannot change silently ----
 
-std::filesystem::path GoldenFolder() {
-  return std::filesystem::path(__FILE__).parent_path() / "golden";
-}
+// Named by the build, not by __FILE__: a compiler cache may make that path
+// relative to the build folder.
+std::filesystem::path GoldenFolder() { return KULR_VARIANT_GOLDEN_DIR; }
 
 struct TGolden {
   const char* File;
