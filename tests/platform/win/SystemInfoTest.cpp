@@ -53,7 +53,8 @@ TEST(SystemInfoTest, TempPathEndsWithSlash) {
 // library's is asked for (the program code is derived from it).
 TEST(SystemInfoTest, ModuleFileNameNamesTheModuleOfTheAddress) {
   const AnsiString runtime = GetModuleFileName(reinterpret_cast<const void*>(&GetComputerName));
-  EXPECT_EQ(ExtractFileName(runtime), "libkulrrt.so");
+  // Loaded by its versioned name (SONAME).
+  EXPECT_EQ(ExtractFileName(runtime), "libkulrrt.so.1");
   EXPECT_EQ(runtime.front(), '/');
   EXPECT_TRUE(FileExists(runtime));
 
