@@ -58,7 +58,13 @@ file(COPY ${SOURCE_DIR}/tests/kulr31/host/ DESTINATION ${host_src})
 run(${CMAKE_COMMAND} -S ${host_src} -B ${host_build} -G Ninja -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER_LAUNCHER= "-DCMAKE_CXX_FLAGS=${HOST_FLAGS}")
 run(${CMAKE_COMMAND} --build ${host_build})
-run(${host_build}/kulr31-sdk-host)
+if(HOST_FLAGS)
+  # The sanitizer's runtime intercepts dlopen, so the search runs as if from
+  # that runtime, whose run path does not name the prefix: name it here.
+  run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${host_build}/kulr31-sdk-host)
+else()
+  run(${host_build}/kulr31-sdk-host)
+endif()
 if(NOT output MATCHES "controller TDLLRPCtrller, form freed: yes")
   message(FATAL_ERROR "the host did not get the plug-in's controller:\n${output}")
 endif()
