@@ -133,17 +133,23 @@ void TfrmBaseGene::PrepareDataSets() {
 
 void TfrmBaseGene::PostClose() { PostMessage(Handle(), WM_CLOSE); }
 
+// What a fresh initialisation and the destruction both drop: the host's
+// services and the lists built from the form's controls.
+void TfrmBaseGene::ForgetServicesAndLists() {
+  FSysInfo.Clear();
+  FPageEnterControls.clear();
+  FColours.Clear();
+  FDateHandlers.Clear();
+  FRequiredHandlers.Clear();
+  FLookupService = Variant();
+  FQueryService = Variant();
+  FSystemService = Variant();
+}
+
 bool TfrmBaseGene::Initialize(const Variant& hostParams) {
   if (!FCompanyID.empty()) return false;
   try {
-    FSysInfo.Clear();
-    FPageEnterControls.clear();
-    FColours.Clear();
-    FDateHandlers.Clear();
-    FRequiredHandlers.Clear();
-    FLookupService = Variant();
-    FQueryService = Variant();
-    FSystemService = Variant();
+    ForgetServicesAndLists();
     FFixedOptions = 1;
     RecordError("");
     if (edPrintDate != nullptr) edPrintDate->SetText("");
@@ -632,14 +638,7 @@ void TfrmBaseGene::btnCancelClick(TObject*) { Close(); }
 void TfrmBaseGene::FormClose(TObject*, TCloseAction& action) { action = caFree; }
 
 void TfrmBaseGene::FormDestroy(TObject*) {
-  FPageEnterControls.clear();
-  FSysInfo.Clear();
-  FColours.Clear();
-  FDateHandlers.Clear();
-  FRequiredHandlers.Clear();
-  FLookupService = Variant();
-  FQueryService = Variant();
-  FSystemService = Variant();
+  ForgetServicesAndLists();
   if (!FLocalServer && MainMidas != nullptr) MainMidas->Close();
   FAppServer = Variant();
   FHostObject = Variant();

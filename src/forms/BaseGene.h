@@ -267,6 +267,7 @@ private:
   bool ObtainServer();
   bool CheckRunNames(const Variant& set);
   void PostClose();
+  void ForgetServicesAndLists();
   void RepaintHost();
   void SetShowCaption();
   void SetView(int style);
