@@ -155,3 +155,153 @@ bool ParseRights(const Variant& record, TUserRights& rights) {
     return false;
   }
 }
+
+// ---- Date fields ----
+
+namespace {
+
+bool IsDigits(const AnsiString& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A part of a typed date: its digits as a number; -1 for anything else
+// (signs, blanks inside, letters, more digits than a date part can use).
+int64_t DatePart(const AnsiString& part) {
+  const AnsiString digits = Trim(part);
+  if (!IsDigits(digits) || digits.size() > 9) return -1;
+  return std::stoll(digits);
+}
+
+// The pieces of text split at sign, at most count of them; fewer when the
+// text has fewer separators.
+std::vector<AnsiString> SplitParts(const AnsiString& text, const AnsiString& sign, size_t count) {
+  std::vector<AnsiString> parts;
+  size_t start = 0;
+  while (parts.size() < count) {
+    const size_t at = sign.empty() ? AnsiString::npos : text.find(sign, start);
+    parts.push_back(text.substr(start, at == AnsiString::npos ? AnsiString::npos : at - start));
+    if (at == AnsiString::npos) break;
+    start = at + sign.size();
+  }
+  return parts;
+}
+
+AnsiString TwoDigits(int64_t value) { return (value < 10 ? "0" : "") + IntToStr(value); }
+
+// The year part of masks and the blanks of the empty texts.
+AnsiString YearMask(int32_t format) {
+  if (format >= 1 && format <= 3) return "9999";
+  if (format == 4 || format == 5) return "999";
+  return AnsiString();
+}
+
+}  // namespace
+
+int32_t ReadDateFormat(const AnsiString& setting) {
+  const int64_t code = DatePart(setting);
+  return code >= 1 && code <= 5 ? static_cast<int32_t>(code) : 1;
+}
+
+AnsiString ReadDateSign(const AnsiString& setting) {
+  static constexpr std::string_view MaskCharacters = "LlAaCc09#:_\\<>!;";
+  if (setting.size() != 1) return "/";
+  const char c = setting[0];
+  const bool printable = c > ' ' && c < 0x7F;
+  if (!printable || (c >= '0' && c <= '9') || MaskCharacters.find(c) != std::string_view::npos) return "/";
+  return setting;
+}
+
+AnsiString DateMaskOf(int32_t format, const AnsiString& sign) {
+  const AnsiString year = YearMask(format);
+  if (year.empty()) return AnsiString();
+  if (format == 2 || format == 3) return "99" + sign + "99" + sign + year + ";1; ";
+  return year + sign + "99" + sign + "99" + ";1; ";
+}
+
+AnsiString MonthMaskOf(int32_t format, const AnsiString& sign) {
+  const AnsiString year = YearMask(format);
+  if (year.empty()) return AnsiString();
+  if (format == 2 || format == 3) return "99" + sign + year + ";1; ";
+  return year + sign + "99" + ";1; ";
+}
+
+AnsiString EmptyDateTextOf(int32_t format, const AnsiString& sign) {
+  const AnsiString year(YearMask(format).size(), ' ');
+  if (year.empty()) return AnsiString();
+  if (format == 2 || format == 3) return "  " + sign + "  " + sign + year;
+  return year + sign + "  " + sign + "  ";
+}
+
+AnsiString EmptyMonthTextOf(int32_t format, const AnsiString& sign) {
+  const AnsiString year(YearMask(format).size(), ' ');
+  if (year.empty()) return AnsiString();
+  if (format == 2 || format == 3) return "  " + sign + year;
+  return year + sign + "  ";
+}
+
+AnsiString NormalizeDateText(const AnsiString& text, int32_t format, const AnsiString& sign) {
+  const AnsiString trimmed = Trim(text);
+  if (trimmed.empty() || trimmed == Trim(EmptyDateTextOf(format, sign))) return AnsiString();
+  // A fourth part ("2006/01/05/07") makes the text no date either.
+  const std::vector<AnsiString> parts = SplitParts(trimmed, sign, 4);
+  if (parts.size() != 3) return trimmed;
+  const int64_t p1 = DatePart(parts[0]);
+  const int64_t p2 = DatePart(parts[1]);
+  const int64_t p3 = DatePart(parts[2]);
+  if (p1 < 0 || p2 < 0 || p3 < 0) return trimmed;
+  auto ymd = [](int64_t y, int64_t m, int64_t d) { return IntToStr(y) + TwoDigits(m) + TwoDigits(d); };
+  switch (format) {
+    case 1:
+      return ymd(p1, p2, p3);
+    case 2:
+      return ymd(p3, p1, p2);
+    case 3:
+      return ymd(p3, p2, p1);
+    case 4:
+    case 5:
+      return ymd(p1 + 1911, p2, p3);
+    default:
+      return AnsiString();
+  }
+}
+
+AnsiString NormalizeMonthText(const AnsiString& text, int32_t format, const AnsiString& sign) {
+  const AnsiString trimmed = Trim(text);
+  if (trimmed.empty() || trimmed == Trim(EmptyMonthTextOf(format, sign))) return AnsiString();
+  const std::vector<AnsiString> parts = SplitParts(trimmed, sign, 3);
+  if (parts.size() != 2) return trimmed;
+  const int64_t p1 = DatePart(parts[0]);
+  const int64_t p2 = DatePart(parts[1]);
+  if (p1 <= 0 || p2 <= 0) return trimmed;
+  switch (format) {
+    case 1:
+      return IntToStr(p1) + TwoDigits(p2);
+    case 2:
+    case 3:
+      return IntToStr(p2) + TwoDigits(p1);
+    case 4:
+    case 5:
+      return IntToStr(p1 + 1911) + TwoDigits(p2);
+    default:
+      return AnsiString();
+  }
+}
+
+// ---- Required fields ----
+
+std::vector<TRequiredItem> ParseRequiredSpec(const AnsiString& spec) {
+  std::vector<TRequiredItem> items;
+  for (const AnsiString& piece : SplitParts(spec, ",", AnsiString::npos)) {
+    const std::vector<AnsiString> fields = SplitParts(piece, ";", 3);
+    TRequiredItem item;
+    item.Name = Trim(fields[0]);
+    if (item.Name.empty()) continue;
+    const AnsiString flag = fields.size() > 1 ? Trim(fields[1]) : AnsiString();
+    int32_t number = 0;
+    item.Checked = !(SameText(flag, "N") || TryStrToInt(flag, number));
+    const AnsiString part = fields.size() > 2 ? Trim(fields[2]) : AnsiString();
+    item.Part = part == "1" ? 1 : part == "2" ? 2 : part == "3" ? 3 : 0;
+    items.push_back(std::move(item));
+  }
+  return items;
+}

@@ -1,11 +1,14 @@
 // BaseGeneU: the rules of the condition form that need no form: the report
 // program code from the library's file name, the help topic of a program
 // code, the pieces of a message code and the formatting of its text, the
-// request the lookup service takes, and the user's rights record.
+// request the lookup service takes, the user's rights record, the date
+// masks and the normalising of typed dates by the company's date format,
+// and the required-fields specification.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
@@ -83,3 +86,53 @@ struct TUserRights {
 // array, or its count (element 5[0]) is not a number or runs past its
 // elements.
 bool ParseRights(const Variant& record, TUserRights& rights);
+
+// ---- Date fields ----
+// The company's date format code (setting "Sys001") decides the order of the
+// typed parts and the year's width: 1 year-month-day, 2 month-day-year,
+// 3 day-month-year (four-digit years), 4 and 5 year-month-day in years of
+// the Republic of China (year - 1911, up to three digits). The separator
+// (setting "Sys002") is one byte.
+
+// "Sys001" read as a code: 1..5; empty, not a number or any other number
+// gives 1 (a code outside 1..5 would empty every date of every job).
+int32_t ReadDateFormat(const AnsiString& setting);
+// "Sys002" read as a separator: the setting when it is one printable ASCII
+// byte that is neither a digit, a space nor a character the edit masks give
+// a meaning ("/" is the date separator itself and stays); otherwise "/".
+AnsiString ReadDateSign(const AnsiString& setting);
+
+// Edit masks (saving literals, blank " ") and the texts of an empty masked
+// field. Codes outside 1..5 give "". The year part is "9999" for codes 1-3
+// and "999" for 4 and 5 (a two-digit year could not hold Republic years
+// from 100 on, every date since 2011).
+AnsiString DateMaskOf(int32_t format, const AnsiString& sign);
+AnsiString MonthMaskOf(int32_t format, const AnsiString& sign);
+AnsiString EmptyDateTextOf(int32_t format, const AnsiString& sign);
+AnsiString EmptyMonthTextOf(int32_t format, const AnsiString& sign);
+
+// A typed date as "YYYYMMDD" (the year without leading zeros, month and day
+// with two digits): "" for a blank or empty-mask text and for codes outside
+// 1..5; the trimmed text unchanged when a part is missing, not a number or
+// more than three parts were typed (the field check then finds it invalid).
+AnsiString NormalizeDateText(const AnsiString& text, int32_t format, const AnsiString& sign);
+// The same for a year and month, "YYYYMM" from exactly two parts; a zero
+// part counts as not a number.
+AnsiString NormalizeMonthText(const AnsiString& text, int32_t format, const AnsiString& sign);
+
+// ---- Required fields ----
+
+// One item of a required-fields specification "Name;Flag;Part,...".
+struct TRequiredItem {
+  AnsiString Name;
+  // False when the flag is "N" (any case) or a number: marked, not checked.
+  bool Checked = true;
+  // For a select panel: 1 edBegin, 2 edFinal, 3 the list, 0 all three.
+  int32_t Part = 0;
+
+  friend bool operator==(const TRequiredItem&, const TRequiredItem&) = default;
+};
+
+// The items of spec in order, each piece trimmed; empty names are left
+// out; a part that is not 1, 2 or 3 is 0.
+std::vector<TRequiredItem> ParseRequiredSpec(const AnsiString& spec);
