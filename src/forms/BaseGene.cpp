@@ -206,6 +206,8 @@ bool TfrmBaseGene::Initialize(const Variant& hostParams) {
 }
 
 void TfrmBaseGene::OpenServices() {
+  // The design colours, before any required mark exists.
+  SaveColours(this);
   ObtainServices();
   FVersionType = OleCall(FHostObject, "VersionType").AsInteger();
   try {
@@ -230,10 +232,8 @@ void TfrmBaseGene::ObtainServices() {
   } catch (const std::exception&) {
     FQueryService = Variant();
   }
-  const int32_t format = StrToIntDef(Trim(FSysInfo.Values("Sys001")), 1);
-  FDateFormat = format >= 1 && format <= 5 ? format : 1;
-  const AnsiString sign = FSysInfo.Values("Sys002");
-  FDateSign = sign.empty() ? AnsiString("/") : sign;
+  DateFormat();
+  DateSign();
 }
 
 void TfrmBaseGene::ObtainLookupService() {
@@ -246,6 +246,7 @@ void TfrmBaseGene::ObtainLookupService() {
 }
 
 void TfrmBaseGene::SetupProgram() {
+  SetDateFields("edPrintDate");
   FReportKind = "R";
   FEnvCount = 9;
   FOptionFlags = 0;
@@ -644,12 +645,6 @@ void TfrmBaseGene::FormDestroy(TObject*) {
   FHostObject = Variant();
   FDateEnv.Clear();
 }
-
-// ---- Date field handlers (the date rules install them) ----
-
-void TfrmBaseGene::DateFieldEnter(TObject*) {}
-void TfrmBaseGene::DateFieldExit(TObject*) {}
-void TfrmBaseGene::RequiredExit(TObject*) {}
 
 // ---- Window messages ----
 

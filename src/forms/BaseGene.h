@@ -42,6 +42,7 @@ class TListItem;
 class TImageList;
 class TSplitter;
 class TWinControl;
+class TSelectPanel;
 
 // The option bit that makes the form fetch the host's lookup service.
 inline constexpr uint8_t OPTION_LOOKUP_SERVICE = 4;
@@ -156,10 +157,16 @@ class TfrmBaseGene : public TZUBForm {
   // The first time the system page shows: the print date's label, edit and
   // button, and a form large enough for them.
   virtual void ArrangeSystemPage();
+  // FConditions from the fill operations below; false, with a message and
+  // FConditions untouched, when they leave holes or wrong sizes.
+  virtual bool BuildJobConditions();
   // The kind letter, counts and program code; layers call it first.
   virtual void SetupProgram();
   // The lookup service's phrase for this user as the control's text.
   virtual void ApplyPhrase(TControl* control);
+  // Marks the fields of spec ("Name;Flag;Part,...") and takes over the
+  // confirming buttons; the previous spec's marks and hooks go first.
+  virtual void SetRequiredFields(const AnsiString& spec);
   // The display labels and text conversions of the form's scheme data sets.
   virtual void PrepareDataSets();
   // The host's services, the program and the lookup service.
@@ -167,9 +174,16 @@ class TfrmBaseGene : public TZUBForm {
   // Once per form: false when it already ran or the connection failed.
   virtual bool Initialize(const Variant& hostParams);
   virtual void Spare1();
+  // Values[FFixedOptions + last]: the print date, compact or empty.
+  virtual bool FillOptionValues(Variant& values, int32_t last);
   // A run request's conditions by position: nothing here (false).
   virtual bool ApplyRunValues(const Variant& values);
   virtual void Spare2();
+  // Env[1..9]: program, counts, company, user, database, now, server
+  // class, kind.
+  virtual bool FillEnvironment(Variant& env, int32_t count);
+  // Texts[last + FFixedOptions]: [lblToday's caption, "edPrintDate"].
+  virtual bool FillOptionTexts(Variant& texts, int32_t last);
   // After LoadRights stored the user's rights.
   virtual void RightsLoaded();
   virtual void QueryLookupData(const AnsiString& table, const AnsiString& queryCode, const Variant& args,
@@ -213,6 +227,40 @@ class TfrmBaseGene : public TZUBForm {
                    bool allColumns, const AnsiString& currentText, const Variant& args);
   void ToDisplay(const Variant& value, Variant& result);
   void ToInterface(const Variant& value, Variant& result);
+
+  // ---- Date fields (BaseGeneFields.cpp) ----
+  // "Sys001" and "Sys002" read afresh, stored in FDateFormat / FDateSign.
+  int32_t DateFormat();
+  AnsiString DateSign();
+  AnsiString DateMask();
+  AnsiString MonthMask();
+  AnsiString EmptyDateText();
+  AnsiString EmptyMonthText();
+  AnsiString NormalizeDate(const AnsiString& text);
+  AnsiString NormalizeMonth(const AnsiString& text);
+  // Entering: prepares the field (mask, empty text); leaving: false, with
+  // E;000005 shown and the first bad edit focused, when it holds no date.
+  bool CheckDate(TControl* control, bool entering);
+  bool CheckMonth(TControl* control, bool entering);
+  // Declares the date fields (comma-separated names) and takes over their
+  // OnEnter and OnExit; a list without the print date goes in front of the
+  // earlier ones.
+  void SetDateFields(const AnsiString& names);
+
+  // ---- Required fields (BaseGeneFields.cpp) ----
+  // True when a checked field of spec is empty (E;000037 shown, its page
+  // made active, the field focused when it can be).
+  bool RequiredCheck(const AnsiString& spec);
+  void SaveColours(TWinControl* container);
+  void RestoreColours();
+  void ReleaseRequiredHooks(const AnsiString& spec);
+
+  // ---- Job condition values (BaseGeneJob.cpp) ----
+  // A range [#4, begin, final] or a list [#5, [caption, sub-items...], ...]
+  // into values[index]; index < 0 replaces values.
+  void PanelValue(TSelectPanel* panel, Variant& values, int32_t index);
+  // [#4, from, to] as compact dates, in order.
+  void DateRangeValue(const AnsiString& fromText, const AnsiString& toText, Variant& values, int32_t index);
 
   // ---- For the controller and the report layers ----
   void SetModulePath(const AnsiString& path) { FModulePath = path; }
@@ -263,6 +311,15 @@ protected:
   LRESULT ControlMessage(TControl* control, WPARAM wParam) override;
 
 private:
+  // Date and required fields.
+  bool CheckDateField(TControl* control, bool entering, bool month);
+  void DateFieldEvent(TWinControl* control, const char* event);
+  void TakeOverDateFields(const AnsiString& names);
+  void ReleaseDateFields(const AnsiString& names);
+  void TakeOverButtons();
+  bool IsEmptyField(TComponent* component);
+  bool CheckFilled(const Variant& list, int32_t count, const char* sectionKey, const char* sectionDefault);
+
   bool PrepareConnection();
   bool ObtainServer();
   bool CheckRunNames(const Variant& set);
