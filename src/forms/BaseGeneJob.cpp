@@ -11,6 +11,7 @@
 #include "forms/BaseGeneU.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Mask.h"
 
@@ -60,16 +61,16 @@ bool TfrmBaseGene::CheckFilled(const Variant& list, int32_t count, const char* s
   const int32_t high = isList ? VarArrayHighBound(list, 1) : -1;
   if (high != count) {
     ShowMessageCode("W", "000002", TMsgDlgButtons{},
-                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(count),
-                     Variant(high)});
+                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(IntToStr(count)),
+                     Variant(IntToStr(high))});
     return false;
   }
   const int32_t low = VarArrayLowBound(list, 1);
   for (int32_t i = 1; i <= count; ++i) {
     if (i >= low && !list[i].IsEmpty() && !list[i].IsNull()) continue;
     ShowMessageCode("W", "000003", TMsgDlgButtons{},
-                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(count),
-                     Variant(i)});
+                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(IntToStr(count)),
+                     Variant(IntToStr(i))});
     return false;
   }
   return true;

@@ -73,6 +73,21 @@ void TKulrFieldsForm::ConfigureConnection(TSocketConnection* connection) {
   connection->SetServerName("DerezaRozududA.dmReportCounter");
 }
 
+bool TKulrFieldsForm::FillOptionTexts(Variant& texts, int32_t last) {
+  if (OwnTexts && !OwnTexts(texts, last)) return false;
+  return TfrmBaseGene::FillOptionTexts(texts, last);
+}
+
+bool TKulrFieldsForm::FillOptionValues(Variant& values, int32_t last) {
+  if (OwnValues && !OwnValues(values, last)) return false;
+  return TfrmBaseGene::FillOptionValues(values, last);
+}
+
+bool TKulrFieldsForm::FillEnvironment(Variant& env, int32_t count) {
+  if (!TfrmBaseGene::FillEnvironment(env, count)) return false;
+  return !OwnEnvironment || OwnEnvironment(env, count);
+}
+
 void TKulrFieldsForm::OwnEnter(TObject* sender) {
   Log.push_back("own OnEnter " + ControlPath(dynamic_cast<TComponent*>(sender)));
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "components/SelectPnl.h"
 #include "components/ZubSpin.h"
 #include "forms/BaseGene.h"
+#include "i18n/CodeConverter.h"
 #include "platform/com/ComObj.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Mask.h"
@@ -34,6 +36,16 @@ class TKulrFieldsForm : public TfrmBaseGene {
   bool Initialize(const Variant& params) override;
   void SetupProgram() override;
   void ConfigureConnection(TSocketConnection* connection) override;
+  // The report's own conditions and environment values, as a layer fills
+  // them: each hook runs (when set) and then the inherited fill, unless the
+  // hook says false.
+  bool FillOptionTexts(Variant& texts, int32_t last) override;
+  bool FillOptionValues(Variant& values, int32_t last) override;
+  bool FillEnvironment(Variant& env, int32_t count) override;
+  using TFill = std::function<bool(Variant& list, int32_t last)>;
+  TFill OwnTexts;
+  TFill OwnValues;
+  TFill OwnEnvironment;
 
   // Logs "own OnEnter <name>" / "own OnExit <name>" as a control's own
   // handler would run.
@@ -49,6 +61,8 @@ class TKulrFieldsForm : public TfrmBaseGene {
   TMaskEdit* meStart = nullptr;
   TZubSpinEdit* seCount = nullptr;
   TMemo* meNote = nullptr;
+
+  int DBConvertMode() const { return Converter().DBConvertMode(); }
 
   std::vector<AnsiString> Log;
   int OkPresses = 0;
