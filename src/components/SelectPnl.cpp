@@ -953,7 +953,7 @@ Variant TSelectPanel::JobValue() const {
     Variant row = VarArrayCreate({0, k});
     row[0] = Variant(item->Caption());
     for (int j = 0; j < k; ++j) row[j + 1] = Variant(item->SubItems()->Get(j));
-    result[i + 1] = row;
+    result[i + 1] = std::move(row);
   }
   return result;
 }

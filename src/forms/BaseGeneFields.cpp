@@ -273,9 +273,19 @@ void TfrmBaseGene::SetRequiredFields(const AnsiString& spec) {
     ReleaseRequiredHooks(FRequiredSpec);
   }
   FRequiredSpec = trimmed;
-  for (const TRequiredItem& item : ParseRequiredSpec(trimmed)) {
-    TComponent* component = FindComponent(item.Name);
-    if (component == nullptr) continue;
+  const std::vector<TRequiredItem> items = ParseRequiredSpec(trimmed);
+  if (items.empty()) return;
+  // One index of the form's components for all items: looking each name up
+  // in turn would make a long specification on a large form quadratic.
+  std::unordered_map<AnsiString, TComponent*> components;
+  for (int i = 0; i < ComponentCount(); ++i)
+    components.emplace(UpperCase(Components(i)->Name()), Components(i));
+  bool marked = false;
+  for (const TRequiredItem& item : items) {
+    const auto found = components.find(UpperCase(item.Name));
+    if (found == components.end()) continue;
+    TComponent* component = found->second;
+    marked = true;
     if (auto* panel = dynamic_cast<TSelectPanel*>(component)) {
       if (item.Part == 0 || item.Part == 1) panel->edBegin->SetColor(RequiredColour);
       if (item.Part == 0 || item.Part == 2) panel->edFinal->SetColor(RequiredColour);
@@ -283,8 +293,10 @@ void TfrmBaseGene::SetRequiredFields(const AnsiString& spec) {
     } else if (HasPropByName(component, "Color") && PropIsType(component, "Color", tkInteger)) {
       SetOrdPropByName(component, "Color", RequiredColour);
     }
-    TakeOverButtons();
   }
+  // Taken over once: again after each item would keep nothing new, as the
+  // form's own handler is never kept.
+  if (marked) TakeOverButtons();
 }
 
 void TfrmBaseGene::TakeOverButtons() {

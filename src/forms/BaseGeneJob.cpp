@@ -4,8 +4,10 @@
 // and converted from the display to the storage code page.
 
 #include <exception>
+#include <utility>
 
 #include "components/DBLabel.h"
+#include "i18n/CodeConverter.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
 #include "forms/BaseGeneU.h"
@@ -51,7 +53,15 @@ bool TfrmBaseGene::BuildJobConditions() {
     ShowText(e != nullptr ? e->Message() : AnsiString(error.what()), mtError, TMsgDlgButtons{mbOK});
     return false;
   }
-  FConditions = VarArrayOf({env, Converter().ToDB(texts), Converter().ToDB(values)});
+  // Only modes 1 and 2 change texts; the others would copy the arrays for
+  // nothing (a list panel may hold thousands of rows).
+  const int mode = Converter().DBConvertMode();
+  const bool convert = mode == 1 || mode == 2;
+  Variant job = VarArrayCreate({0, 2});
+  job[0] = std::move(env);
+  job[1] = convert ? Converter().ToDB(texts) : std::move(texts);
+  job[2] = convert ? Converter().ToDB(values) : std::move(values);
+  FConditions = std::move(job);
   return true;
 }
 
