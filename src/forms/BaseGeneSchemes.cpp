@@ -93,10 +93,10 @@ AnsiString TfrmBaseGene::DateEnvValue(TComponent* component) {
     }
   }
   auto apply = [&](const AnsiString& date, int first) {
-    const AnsiString moved = ApplyDateRule(date, GetField(entry, kSep, first) == "Y",
-                                           GetField(entry, kSep, first + 1), GetField(entry, kSep, first + 2),
-                                           GetField(entry, kSep, first + 4), GetField(entry, kSep, first + 3));
-    return moved;
+    // Pieces from first: on, count, unit, mode, days.
+    return ApplyDateRule(date, GetField(entry, kSep, first) == "Y", GetField(entry, kSep, first + 1),
+                         GetField(entry, kSep, first + 2), GetField(entry, kSep, first + 3),
+                         GetField(entry, kSep, first + 4));
   };
   auto normal = [this](const AnsiString& text) { return NormalizeDateText(text, FDateFormat, FDateSign); };
   // Without an entry (no rule offered for the field) the date is stored as
