@@ -4,6 +4,7 @@
 #include "components/DBLabel.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
+#include "forms/BaseGeneU.h"
 #include "forms/SchemeLines.h"
 #include "lib/LibStrs.h"
 #include "platform/rtl/NumConv.h"
@@ -27,6 +28,15 @@ TfrmGeneCondition* OpenDialog = nullptr;
 AnsiString Flag(bool on) { return on ? "Y" : "N"; }
 
 AnsiString Index(const TComboBox* box) { return IntToStr(box->ItemIndex()); }
+
+// A compact date for display; a text that is no date stays as it is.
+AnsiString FormatDateText(const AnsiString& compact, int32_t format, const AnsiString& sign) {
+  try {
+    return StoredDateToDisplay(compact, format, sign);
+  } catch (const std::exception&) {
+    return compact;
+  }
+}
 
 // An entry's pieces by their 1-based number; missing ones are "".
 AnsiString Piece(const AnsiString& entry, int n) { return GetField(entry, kSep, n); }
@@ -60,15 +70,10 @@ void TfrmGeneCondition::Prepare(TfrmBaseGene* form, const AnsiString& dateFields
     TComponent* component = name.empty() ? nullptr : form->FindComponent(name);
     if (component == nullptr) continue;
     if (auto* panel = dynamic_cast<TSelectPanel*>(component)) {
-      const AnsiString begin = Flag(spDate_B->Checked()) + kSep + seSetDay_B1->Text() + kSep +
-                               Index(cboSetDay_B1) + kSep + Index(cboSetDay_B2) + kSep + seSetDay_B2->Text();
-      const AnsiString end = Flag(spDate_E->Checked()) + kSep + seSetDay_E1->Text() + kSep +
-                             Index(cboSetDay_E1) + kSep + Index(cboSetDay_E2) + kSep + seSetDay_E2->Text();
-      AddEntry(panel->Caption(), "0" + kSep + name + kSep + begin + kSep + end + kSep + "D");
+      AddEntry(panel->Caption(),
+               "0" + kSep + name + kSep + LineText(BeginLine()) + kSep + LineText(EndLine()) + kSep + "D");
     } else if (component->Is<TCustomEdit>()) {
-      const AnsiString entry = "1" + kSep + name + kSep + Flag(edSetDate->Checked()) + kSep + seSetDay1->Text() +
-                               kSep + Index(cboSetDay1) + kSep + Index(cboSetDay2) + kSep + seSetDay2->Text() +
-                               kSep + "D";
+      const AnsiString entry = "1" + kSep + name + kSep + LineText(SingleLine()) + kSep + "D";
       bool named = false;
       if (VarArrayDimCount(texts) == 1) {
         for (int32_t j = 1; j <= own; ++j) {
@@ -118,37 +123,15 @@ void TfrmGeneCondition::cbodateconditionChange(TObject*) {
   const AnsiString entry = FForm->FDateEnv[index];
   try {
     if (Piece(entry, 1) != "0") {
-      const int32_t count = PieceNumber(entry, 4), unit = PieceNumber(entry, 5), mode = PieceNumber(entry, 6),
-                    days = PieceNumber(entry, 7);
+      LoadLine(SingleLine(), entry, 3);
       pnSp->SetVisible(false);
-      edSetDate->SetChecked(Piece(entry, 3) == "Y");
-      EnableLine(edSetDate->Checked(), seSetDay1, cboSetDay1, cboSetDay2, seSetDay2);
-      seSetDay1->SetText(IntToStr(count));
-      cboSetDay1->SetItemIndex(unit);
-      cboSetDay2->SetItemIndex(mode);
-      seSetDay2->SetText(IntToStr(days));
-      cboSetDay2Change(cboSetDay2);
     } else {
-      int32_t n[8];
-      for (int i = 0; i < 4; ++i) {
-        n[i] = PieceNumber(entry, 4 + i);
-        n[4 + i] = PieceNumber(entry, 9 + i);
-      }
+      // Both lines are read before either is loaded.
+      for (int n = 4; n <= 12; ++n)
+        if (n != 8) PieceNumber(entry, n);
+      LoadLine(BeginLine(), entry, 3);
+      LoadLine(EndLine(), entry, 8);
       pnSp->SetVisible(true);
-      spDate_B->SetChecked(Piece(entry, 3) == "Y");
-      EnableLine(spDate_B->Checked(), seSetDay_B1, cboSetDay_B1, cboSetDay_B2, seSetDay_B2);
-      seSetDay_B1->SetText(IntToStr(n[0]));
-      cboSetDay_B1->SetItemIndex(n[1]);
-      cboSetDay_B2->SetItemIndex(n[2]);
-      seSetDay_B2->SetText(IntToStr(n[3]));
-      cboSetDay_B2Change(cboSetDay_B2);
-      spDate_E->SetChecked(Piece(entry, 8) == "Y");
-      EnableLine(spDate_E->Checked(), seSetDay_E1, cboSetDay_E1, cboSetDay_E2, seSetDay_E2);
-      seSetDay_E1->SetText(IntToStr(n[4]));
-      cboSetDay_E1->SetItemIndex(n[5]);
-      cboSetDay_E2->SetItemIndex(n[6]);
-      seSetDay_E2->SetText(IntToStr(n[7]));
-      cboSetDay_E2Change(cboSetDay_E2);
     }
     pnEdit->SetVisible(!pnSp->Visible());
     StoreRule();
@@ -157,15 +140,33 @@ void TfrmGeneCondition::cbodateconditionChange(TObject*) {
   }
 }
 
-void TfrmGeneCondition::EnableLine(bool on, TSpinEdit* count, TComboBox* unit, TComboBox* mode, TSpinEdit* days) {
-  count->SetEnabled(on);
-  unit->SetEnabled(on);
-  mode->SetEnabled(on);
-  days->SetEnabled(on);
+AnsiString TfrmGeneCondition::LineText(const TRuleLine& line) {
+  return Flag(line.Box->Checked()) + kSep + line.Count->Text() + kSep + Index(line.Unit) + kSep +
+         Index(line.Mode) + kSep + line.Days->Text();
 }
 
-void TfrmGeneCondition::ModeChanged(TComboBox* mode, TSpinEdit* days, bool lineOn) {
-  days->SetEnabled(lineOn && mode->ItemIndex() == 0);
+void TfrmGeneCondition::LoadLine(const TRuleLine& line, const AnsiString& entry, int first) {
+  const int32_t count = PieceNumber(entry, first + 1), unit = PieceNumber(entry, first + 2),
+                mode = PieceNumber(entry, first + 3), days = PieceNumber(entry, first + 4);
+  line.Box->SetChecked(Piece(entry, first) == "Y");
+  EnableLine(line);
+  line.Count->SetText(IntToStr(count));
+  line.Unit->SetItemIndex(unit);
+  line.Mode->SetItemIndex(mode);
+  line.Days->SetText(IntToStr(days));
+  ModeChanged(line);
+}
+
+void TfrmGeneCondition::EnableLine(const TRuleLine& line) {
+  const bool on = line.Box->Checked();
+  line.Count->SetEnabled(on);
+  line.Unit->SetEnabled(on);
+  line.Mode->SetEnabled(on);
+  line.Days->SetEnabled(on);
+}
+
+void TfrmGeneCondition::ModeChanged(const TRuleLine& line) {
+  line.Days->SetEnabled(line.Box->Checked() && line.Mode->ItemIndex() == 0);
   if (FUserEditing) StoreRule();
 }
 
@@ -175,42 +176,52 @@ void TfrmGeneCondition::StoreRule() {
   const AnsiString old = FForm->FDateEnv[index];
   const AnsiString head = Piece(old, 1) + kSep + Piece(old, 2) + kSep;
   const AnsiString last = kSep + Piece(old, FieldCount(old, kSep));
-  AnsiString entry;
-  if (Piece(old, 1) == "0") {
-    entry = head + Flag(spDate_B->Checked()) + kSep + seSetDay_B1->Text() + kSep + Index(cboSetDay_B1) + kSep +
-            Index(cboSetDay_B2) + kSep + seSetDay_B2->Text() + kSep + Flag(spDate_E->Checked()) + kSep +
-            seSetDay_E1->Text() + kSep + Index(cboSetDay_E1) + kSep + Index(cboSetDay_E2) + kSep +
-            seSetDay_E2->Text() + last;
-  } else {
-    entry = head + Flag(edSetDate->Checked()) + kSep + seSetDay1->Text() + kSep + Index(cboSetDay1) + kSep +
-            Index(cboSetDay2) + kSep + seSetDay2->Text() + last;
-  }
+  const AnsiString entry = Piece(old, 1) == "0" ? head + LineText(BeginLine()) + kSep + LineText(EndLine()) + last
+                                                : head + LineText(SingleLine()) + last;
   FForm->FDateEnv.Put(index, entry);
+  UpdatePreview();
+}
+
+void TfrmGeneCondition::UpdatePreview() {
+  const int index = cbodatecondition->ItemIndex();
+  if (FForm == nullptr || index < 0 || index >= FForm->FDateEnv.Count()) return lblPreview->SetCaption("");
+  TComponent* component = FForm->FindComponent(Piece(FForm->FDateEnv[index], 2));
+  if (component == nullptr) return lblPreview->SetCaption("");
+  const int32_t format = FForm->FDateFormat;
+  const AnsiString sign = FForm->FDateSign;
+  auto line = [&](const AnsiString& text, const AnsiString& moved) {
+    return FormatDateText(text, format, sign) + " -> " + FormatDateText(moved, format, sign);
+  };
+  try {
+    const AnsiString value = FForm->DateEnvValue(component);
+    if (auto* panel = dynamic_cast<TSelectPanel*>(component)) {
+      lblPreview->SetCaption(line(NormalizeDateText(panel->edBegin->Text(), format, sign), Piece(value, 1)) + "\r\n" +
+                             line(NormalizeDateText(panel->edFinal->Text(), format, sign), Piece(value, 2)));
+    } else {
+      const TPropInfo* text = GetPropInfo(component, "Text");
+      const AnsiString shown = text != nullptr ? GetStrProp(component, *text) : AnsiString();
+      lblPreview->SetCaption(line(NormalizeDateText(shown, format, sign), value));
+    }
+  } catch (const std::exception&) {
+    // A date the rule cannot move (the field holds no date yet).
+    lblPreview->SetCaption("");
+  }
 }
 
 // A box is clicked only by the user (setting it by code raises nothing),
 // so every click stores the rule.
-void TfrmGeneCondition::spDate_BClick(TObject*) {
-  EnableLine(spDate_B->Checked(), seSetDay_B1, cboSetDay_B1, cboSetDay_B2, seSetDay_B2);
+void TfrmGeneCondition::LineClicked(const TRuleLine& line) {
+  EnableLine(line);
   StoreRule();
-  cboSetDay_B2Change(cboSetDay_B2);
+  ModeChanged(line);
 }
 
-void TfrmGeneCondition::spDate_EClick(TObject*) {
-  EnableLine(spDate_E->Checked(), seSetDay_E1, cboSetDay_E1, cboSetDay_E2, seSetDay_E2);
-  StoreRule();
-  cboSetDay_E2Change(cboSetDay_E2);
-}
-
-void TfrmGeneCondition::edSetDateClick(TObject*) {
-  EnableLine(edSetDate->Checked(), seSetDay1, cboSetDay1, cboSetDay2, seSetDay2);
-  StoreRule();
-  cboSetDay2Change(cboSetDay2);
-}
-
-void TfrmGeneCondition::cboSetDay_B2Change(TObject*) { ModeChanged(cboSetDay_B2, seSetDay_B2, spDate_B->Checked()); }
-void TfrmGeneCondition::cboSetDay_E2Change(TObject*) { ModeChanged(cboSetDay_E2, seSetDay_E2, spDate_E->Checked()); }
-void TfrmGeneCondition::cboSetDay2Change(TObject*) { ModeChanged(cboSetDay2, seSetDay2, edSetDate->Checked()); }
+void TfrmGeneCondition::spDate_BClick(TObject*) { LineClicked(BeginLine()); }
+void TfrmGeneCondition::spDate_EClick(TObject*) { LineClicked(EndLine()); }
+void TfrmGeneCondition::edSetDateClick(TObject*) { LineClicked(SingleLine()); }
+void TfrmGeneCondition::cboSetDay_B2Change(TObject*) { ModeChanged(BeginLine()); }
+void TfrmGeneCondition::cboSetDay_E2Change(TObject*) { ModeChanged(EndLine()); }
+void TfrmGeneCondition::cboSetDay2Change(TObject*) { ModeChanged(SingleLine()); }
 
 void TfrmGeneCondition::cboSetDay1Change(TObject*) {
   if (FUserEditing) StoreRule();
@@ -334,6 +345,7 @@ const TClass& TfrmGeneCondition::StaticClass() {
         .Field("lblPeriod16", &F::lblPeriod16)
         .Field("btnOk", &F::btnOk)
         .Field("btnCancel", &F::btnCancel)
+        .Field("lblPreview", &F::lblPreview)
         .Method("cbodateconditionChange", &F::cbodateconditionChange)
         .Method("spDate_BClick", &F::spDate_BClick)
         .Method("spDate_EClick", &F::spDate_EClick)

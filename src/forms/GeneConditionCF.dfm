@@ -295,6 +295,12 @@ inherited frmGeneCondition: TfrmGeneCondition
         end
     end
   end
+  object lblPreview: TLabel
+    Left = 8
+    Top = 146
+    Width = 210
+    Height = 30
+  end
   object btnOk: TBitBtn
     Left = 228
     Top = 150

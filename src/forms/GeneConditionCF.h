@@ -63,6 +63,10 @@ class TfrmGeneCondition : public TZUBForm {
   TLabel* lblPeriod16 = nullptr;
   TBitBtn* btnOk = nullptr;
   TBitBtn* btnCancel = nullptr;
+  // What the selected field would store if saved now: its date and the
+  // date after the rule, in the company format (a line for each bound of a
+  // range). Stores nothing.
+  TLabel* lblPreview = nullptr;
 
   // ---- State ----
   // The condition form whose FDateEnv the rules go to.
@@ -91,12 +95,32 @@ class TfrmGeneCondition : public TZUBForm {
   void btnOkClick(TObject* sender);
 
 private:
-  // The entry of the selected field rebuilt from the editor.
+  // The entry of the selected field rebuilt from the editor; the preview
+  // follows.
   void StoreRule();
-  // The four editors of a rule line enabled as its box is checked.
-  void EnableLine(bool on, TSpinEdit* count, TComboBox* unit, TComboBox* mode, TSpinEdit* days);
+  void UpdatePreview();
+  // One line of the editor: the range's begin or end, or the single date.
+  struct TRuleLine {
+    TBitCheckBox* Box;
+    TSpinEdit* Count;
+    TComboBox* Unit;
+    TComboBox* Mode;
+    TSpinEdit* Days;
+  };
+  TRuleLine BeginLine() const { return {spDate_B, seSetDay_B1, cboSetDay_B1, cboSetDay_B2, seSetDay_B2}; }
+  TRuleLine EndLine() const { return {spDate_E, seSetDay_E1, cboSetDay_E1, cboSetDay_E2, seSetDay_E2}; }
+  TRuleLine SingleLine() const { return {edSetDate, seSetDay1, cboSetDay1, cboSetDay2, seSetDay2}; }
+  // "Y"/"N", count, unit, mode, days as an entry holds them.
+  static AnsiString LineText(const TRuleLine& line);
+  // Loads the pieces first..first + 4 of entry into line (raising, with
+  // nothing changed, when one is not a number).
+  void LoadLine(const TRuleLine& line, const AnsiString& entry, int first);
+  // The four editors of a line enabled as its box is checked.
+  static void EnableLine(const TRuleLine& line);
+  // A box clicked: its editors, the rule stored, the days by mode.
+  void LineClicked(const TRuleLine& line);
   // The days spin edit of a line enabled only for mode "add days".
-  void ModeChanged(TComboBox* mode, TSpinEdit* days, bool lineOn);
+  void ModeChanged(const TRuleLine& line);
   void AddEntry(const AnsiString& caption, const AnsiString& entry);
   // The caption a text edit is offered under when the report's own
   // conditions do not name it.

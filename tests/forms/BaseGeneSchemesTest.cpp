@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -514,6 +518,46 @@ TEST_F(SchemesForm, DeleteAsksAndRemovesOnYes) {
   EXPECT_EQ(StoredValues("Gone"), "<none>");
 }
 
+// Guards the failures the server or the list can cause: a LoadTable that
+// fails leaves the list cleared and raises its message; deleting or
+// renaming a scheme the server no longer has raises the server's text
+// (rename: after its message, the caption back).
+TEST_F(SchemesForm, ServerFailuresAreRaised) {
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "Vanish", true));
+  Form->LoadSchemes();
+  Remove("Vanish");
+  Item("Vanish")->SetSelected(true);
+  Driver->AnswerNextDialogs({mrYes});
+  EXPECT_THROW(Form->btnDeleteClick(Form->btnDelete), Exception);
+  AnsiString text = "Renamed";
+  Driver->ClearJournal();
+  EXPECT_THROW(Form->lstConditionEdited(Form->lstCondition, Item("Vanish"), text), Exception);
+  EXPECT_EQ(text, "Vanish");
+  ASSERT_EQ(DialogTexts().size(), 1u);
+  EXPECT_TRUE(StartsWith(DialogTexts()[0], "更改方案名失败!"));
+
+  Form->FUserID = "";
+  EXPECT_THROW(Form->LoadSchemes(), Exception);
+  EXPECT_EQ(Form->lstCondition->Items()->Count(), 0);
+}
+
+// Guards against keying a scheme on its displayed caption: the list keeps
+// each item's stored name, so a caption shown otherwise (a traditional
+// interface over a simplified database) still opens its own scheme.
+TEST_F(SchemesForm, OpensByTheStoredNameNotTheCaption) {
+  Form->edName->SetText("stored");
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "Key", true));
+  Form->edName->SetText("");
+  Form->LoadSchemes();
+  TListItem* item = Item("Key");
+  ASSERT_NE(item, nullptr);
+  item->SetCaption("Shown");
+  item->SetSelected(true);
+  Form->N2->Click();
+  EXPECT_EQ(Form->edName->Text(), "stored");
+  EXPECT_EQ(Form->Opened, 1);
+}
+
 // ---- The save dialog and the date rules ----
 
 struct TRuleRow {
@@ -578,12 +622,28 @@ TEST_F(SchemesForm, DialogOffersTheDateFieldsAndReturnsTheName) {
     EXPECT_TRUE(dialog.seSetDay1->Enabled());
     EXPECT_TRUE(dialog.seSetDay2->Enabled());
     envAfterClick = {Form->FDateEnv[0], Form->FDateEnv[1]};
+    // A count left empty reads "0"; Enter moves on.
+    driver.Focus("seSetDay1");
+    dialog.seSetDay1->SetText(" ");
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(dialog.seSetDay1->Text(), "0");
+    EXPECT_NE(dialog.ActiveControl(), dialog.seSetDay1);
+    // The month's last day, shown before anything is saved.
+    driver.Focus("cboSetDay1");
+    dialog.cboSetDay1->SetItemIndex(1);
+    dialog.cboSetDay1Change(dialog.cboSetDay1);
+    dialog.cboSetDay2->SetItemIndex(2);
+    dialog.cboSetDay2Change(dialog.cboSetDay2);
+    EXPECT_FALSE(dialog.seSetDay2->Enabled()) << "days count only when adding days";
+    EXPECT_EQ(dialog.lblPreview->Caption(), "2006/01/15 -> 2006/01/31");
+    EXPECT_EQ(Form->FDateEnv[1], "1\x03meDate\x03Y\x03" "0\x03" "1\x03" "2\x03" "0\x03" "D");
     driver.AnswerNextDialogs({mrOk});
     driver.Click("btnOk");
     EXPECT_EQ(dialog.ModalResult(), mrNone) << "an empty name closes nothing";
     driver.TypeText("edConName", "S1");
     driver.Click("btnOk");
   });
+  Form->meDate->SetText("2006/01/15");
   Variant result;
   OpenSchemeDialog(Form->FDateFields, Form, 4, result);
   EXPECT_EQ(offered, (std::vector<AnsiString>{"\xC8\xD5\xC6\xDA", "\xB5\xA5\xBE\xDD\xC8\xD5\xC6\xDA"}));
@@ -630,6 +690,80 @@ TEST_F(SchemesForm, DialogAsksBeforeReplacing) {
   EXPECT_TRUE(result[2].AsBoolean());
   ASSERT_EQ(DialogTexts().size(), 2u);
   EXPECT_TRUE(StartsWith(DialogTexts()[0], "此方案名已存在！"));
+}
+
+// ---- Golden scheme ----
+
+// Named by the build, not by __FILE__: a compiler cache may make that path
+// relative to the build folder.
+std::filesystem::path GoldenFolder() { return KULR_FORMS_GOLDEN_DIR; }
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Guards against any drift of the stored format: the value text of a
+// scheme saved today must be the committed bytes, and the committed
+// scheme must restore the recorded states (older schemes on the servers
+// are exactly such texts). With KULR_WRITE_GOLDEN=1 the test writes the
+// files instead (see golden/README).
+TEST_F(SchemesForm, GoldenSchemeKeepsItsBytesAndRestores) {
+  const AnsiString props =
+      "sp01.style;sp1.style;sp02.style;sp03.style;edName.text;cbo1.itemindex;chk1.checked;meDate.text;"
+      "meMonth.text;edBig.big;gone.text";
+  Form->sp01->edBegin->SetText("2006/01/15");
+  Form->sp01->edFinal->SetText("2006/01/31");
+  Form->FDateEnv.Clear();
+  // Begin: the first day of the next month; end: no rule.
+  Form->FDateEnv.Add("0\x03sp01\x03Y\x03" "1\x03" "1\x03" "1\x03" "0\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D");
+  Form->sp1->edBegin->SetText("A01");
+  Form->sp02->ListBox->AddRow({kGbkName, "a1"});
+  Form->sp02->ListBox->AddRow({"B", "b1"});
+  Form->sp03->SetUserChoice(false);
+  Form->sp03->ListBox->AddRow({"C"});
+  Form->edName->SetText(kGbkName + "Text");
+  Form->cbo1->SetItemIndex(1);
+  Form->chk1->SetChecked(true);
+  Form->meDate->SetText("2006/02/28");
+  Form->meMonth->SetText("2006/12");
+  ASSERT_TRUE(Form->SaveScheme(props, "Golden", true));
+  const AnsiString values = StoredValues("Golden");
+  const std::filesystem::path propsFile = GoldenFolder() / "scheme_props.txt";
+  const std::filesystem::path valuesFile = GoldenFolder() / "scheme_values.bin";
+  if (std::getenv("KULR_WRITE_GOLDEN")) {
+    std::ofstream(propsFile, std::ios::binary | std::ios::trunc) << props;
+    std::ofstream(valuesFile, std::ios::binary | std::ios::trunc) << values;
+    GTEST_SKIP() << "wrote " << valuesFile;
+  }
+  const std::string goldenProps = ReadFile(propsFile);
+  const std::string goldenValues = ReadFile(valuesFile);
+  ASSERT_FALSE(goldenValues.empty()) << "missing golden file " << valuesFile;
+  EXPECT_EQ(props, goldenProps);
+  EXPECT_EQ(::testing::PrintToString(values), ::testing::PrintToString(goldenValues));
+
+  Form->sp01->edBegin->SetText("");
+  Form->sp1->edBegin->SetText("");
+  Form->sp02->ListBox->ClearRows();
+  Form->sp03->ListBox->ClearRows();
+  Form->sp03->SetUserChoice(true);
+  Form->edName->SetText("");
+  Form->cbo1->SetItemIndex(-1);
+  Form->chk1->SetChecked(false);
+  Form->meDate->SetText("");
+  Form->meMonth->SetText("");
+  ASSERT_TRUE(Form->RestoreScheme(goldenProps, goldenValues));
+  EXPECT_EQ(Form->sp01->edBegin->Text(), "2006/02/01");
+  EXPECT_EQ(Form->sp01->edFinal->Text(), "2006/01/31");
+  EXPECT_EQ(Form->sp1->edBegin->Text(), "A01");
+  EXPECT_EQ(Rows(Form->sp02), (std::vector<AnsiString>{kGbkName + ",a1", "B,b1"}));
+  EXPECT_FALSE(Form->sp03->UserChoice());
+  EXPECT_EQ(Rows(Form->sp03), (std::vector<AnsiString>{"C"}));
+  EXPECT_EQ(Form->edName->Text(), kGbkName + "Text");
+  EXPECT_EQ(Form->cbo1->ItemIndex(), 1);
+  EXPECT_TRUE(Form->chk1->Checked());
+  EXPECT_EQ(Form->meDate->Text(), "2006/02/28");
+  EXPECT_EQ(Form->meMonth->Text(), "2006/12");
 }
 
 }  // namespace
