@@ -16,6 +16,7 @@
 #include "platform/com/OleCall.h"
 #include "platform/data/DB.h"
 #include "platform/data/wwClientDataSet.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UpdateScope.h"
@@ -48,6 +49,29 @@ class ESchemeValue : public Exception {
 public:
   using Exception::Exception;
 };
+
+// A server's refusal as a message: at most 200 bytes (never half a
+// double-byte character), control bytes as blanks. The text comes from
+// outside and must neither flood the box nor forge lines in it.
+AnsiString ServerRefusal(const AnsiString& answer) {
+  constexpr size_t kMax = 200;
+  AnsiString text;
+  for (size_t i = 0; i < answer.size();) {
+    const auto byte = static_cast<uint8_t>(answer[i]);
+    const size_t width = IsDBCSLeadByteEx(936, byte) && i + 1 < answer.size() ? 2 : 1;
+    if (text.size() + width > kMax) {
+      text += "...";
+      break;
+    }
+    if (width == 1) {
+      text += byte < 0x20 || byte == 0x7F ? ' ' : static_cast<char>(byte);
+    } else {
+      text.append(answer, i, 2);
+    }
+    i += width;
+  }
+  return text;
+}
 
 // The hourglass while a scheme is read or written.
 class THourglass {
@@ -224,7 +248,7 @@ bool TfrmBaseGene::SaveScheme(const AnsiString& props, const AnsiString& name, b
                                Variant(FormatDateTime("yyyymmdd", Now())), Variant(FProgramID), Variant(props),
                                stored, Variant(replace)});
     const AnsiString answer = VarToStr(OleCall(FAppServer, "InsertConTable", {Variant::ByRef(args)}));
-    if (!answer.empty()) throw Exception(answer);
+    if (!answer.empty()) throw Exception(ServerRefusal(answer));
     return true;
   } catch (const Exception& error) {
     // A refusal the user cannot see is a save that seems to have worked.
@@ -312,7 +336,7 @@ void TfrmBaseGene::btnDeleteClick(TObject*) {
   if (ShowMessageDialog(question, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
   Variant args = VarArrayOf({Variant(SchemeKeyName(item)), Variant(FUserID), Variant(FProgramID)});
   const AnsiString answer = VarToStr(OleCall(FAppServer, "DeleteConTable", {Variant::ByRef(args)}));
-  if (!answer.empty()) throw Exception(answer);
+  if (!answer.empty()) throw Exception(ServerRefusal(answer));
   LoadSchemes();
 }
 
@@ -339,7 +363,7 @@ void TfrmBaseGene::lstConditionEdited(TObject*, TListItem* item, AnsiString& tex
       VarToStr(OleCall(FAppServer, "ChangeConName", {Variant::ByRef(from), Variant::ByRef(to)}));
   if (!answer.empty()) {
     refuse("sFailedRename", "更改方案名失败!");
-    throw Exception(answer);
+    throw Exception(ServerRefusal(answer));
   }
   if (ClientDataSet1->Active() && ClientDataSet1->FindKey({Variant(oldKey), Variant(FUserID), Variant(FProgramID)})) {
     ClientDataSet1->Edit();

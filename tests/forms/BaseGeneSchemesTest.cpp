@@ -10,6 +10,7 @@
 // ("方案".encode("gbk") == b"\xB7\xBD\xB0\xB8").
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -694,6 +695,34 @@ TEST_F(SchemesForm, DialogAsksBeforeReplacing) {
 
 // ---- Golden scheme ----
 
+void ScrambleGolden(F& f) {
+  f.sp01->edBegin->SetText("");
+  f.sp1->edBegin->SetText("");
+  f.sp02->ListBox->ClearRows();
+  f.sp03->ListBox->ClearRows();
+  f.sp03->SetUserChoice(true);
+  f.edName->SetText("");
+  f.cbo1->SetItemIndex(-1);
+  f.chk1->SetChecked(false);
+  f.meDate->SetText("");
+  f.meMonth->SetText("");
+}
+
+// The states recorded when the golden files were written.
+void ExpectGoldenState(F& f) {
+  EXPECT_EQ(f.sp01->edBegin->Text(), "2006/02/01");
+  EXPECT_EQ(f.sp01->edFinal->Text(), "2006/01/31");
+  EXPECT_EQ(f.sp1->edBegin->Text(), "A01");
+  EXPECT_EQ(Rows(f.sp02), (std::vector<AnsiString>{kGbkName + ",a1", "B,b1"}));
+  EXPECT_FALSE(f.sp03->UserChoice());
+  EXPECT_EQ(Rows(f.sp03), (std::vector<AnsiString>{"C"}));
+  EXPECT_EQ(f.edName->Text(), kGbkName + "Text");
+  EXPECT_EQ(f.cbo1->ItemIndex(), 1);
+  EXPECT_TRUE(f.chk1->Checked());
+  EXPECT_EQ(f.meDate->Text(), "2006/02/28");
+  EXPECT_EQ(f.meMonth->Text(), "2006/12");
+}
+
 // Named by the build, not by __FILE__: a compiler cache may make that path
 // relative to the build folder.
 std::filesystem::path GoldenFolder() { return KULR_FORMS_GOLDEN_DIR; }
@@ -742,28 +771,35 @@ TEST_F(SchemesForm, GoldenSchemeKeepsItsBytesAndRestores) {
   EXPECT_EQ(props, goldenProps);
   EXPECT_EQ(::testing::PrintToString(values), ::testing::PrintToString(goldenValues));
 
-  Form->sp01->edBegin->SetText("");
-  Form->sp1->edBegin->SetText("");
-  Form->sp02->ListBox->ClearRows();
-  Form->sp03->ListBox->ClearRows();
-  Form->sp03->SetUserChoice(true);
-  Form->edName->SetText("");
-  Form->cbo1->SetItemIndex(-1);
-  Form->chk1->SetChecked(false);
-  Form->meDate->SetText("");
-  Form->meMonth->SetText("");
+  ScrambleGolden(*Form);
   ASSERT_TRUE(Form->RestoreScheme(goldenProps, goldenValues));
-  EXPECT_EQ(Form->sp01->edBegin->Text(), "2006/02/01");
-  EXPECT_EQ(Form->sp01->edFinal->Text(), "2006/01/31");
-  EXPECT_EQ(Form->sp1->edBegin->Text(), "A01");
-  EXPECT_EQ(Rows(Form->sp02), (std::vector<AnsiString>{kGbkName + ",a1", "B,b1"}));
-  EXPECT_FALSE(Form->sp03->UserChoice());
-  EXPECT_EQ(Rows(Form->sp03), (std::vector<AnsiString>{"C"}));
-  EXPECT_EQ(Form->edName->Text(), kGbkName + "Text");
-  EXPECT_EQ(Form->cbo1->ItemIndex(), 1);
-  EXPECT_TRUE(Form->chk1->Checked());
-  EXPECT_EQ(Form->meDate->Text(), "2006/02/28");
-  EXPECT_EQ(Form->meMonth->Text(), "2006/12");
+  ExpectGoldenState(*Form);
+}
+
+// Guards the store's side: a scheme row as older servers hold it, loaded
+// into today's store, lists with its date and opens to the same states.
+TEST_F(SchemesForm, GoldenSqlRowListsAndOpens) {
+  std::string serverFile;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(*Folder))
+    if (entry.path().filename() == "appserver.db") serverFile = entry.path().string();
+  ASSERT_FALSE(serverFile.empty());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(serverFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const std::string dump = ReadFile(GoldenFolder() / "scheme_rows.sql");
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, dump.c_str(), nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+
+  ScrambleGolden(*Form);
+  Form->LoadSchemes();
+  ASSERT_NE(Item("GoldenSql"), nullptr);
+  EXPECT_EQ(Item("GoldenSql")->SubItems()->Get(0), DateToStr(YMDToDate("20060115")));
+  Open("GoldenSql");
+  EXPECT_TRUE(DialogTexts().empty()) << ::testing::PrintToString(DialogTexts());
+  ExpectGoldenState(*Form);
 }
 
 }  // namespace
