@@ -663,6 +663,10 @@ TEST_F(SchemesForm, DialogOffersTheDateFieldsAndReturnsTheName) {
   Application().SetModalDriver([&](TCustomForm& shown) {
     auto& dialog = dynamic_cast<TfrmGeneCondition&>(shown);
     envAfterClick = {Form->FDateEnv[1]};
+    // One dialog at a time: a second request while it is open gets no name.
+    Variant nested;
+    OpenSchemeDialog(Form->FDateFields, Form, 4, nested);
+    EXPECT_EQ(VarToStr(nested[0]), "");
     TTestDriver(&dialog).Click("btnCancel");
   });
   OpenSchemeDialog(Form->FDateFields, Form, 4, result);
