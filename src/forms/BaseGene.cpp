@@ -11,6 +11,7 @@
 #include "components/ZubRadioGroup.h"
 #include "env/HelmarINI.h"
 #include "forms/BaseGeneU.h"
+#include "forms/GeneConditionCF.h"
 #include "forms/base/BaseForms.h"
 #include "lib/LibRTTI.h"
 #include "lib/LibStrs.h"
@@ -339,6 +340,7 @@ void TfrmBaseGene::FormShow(TObject* sender) {
   }
   ConvertOnce();
   SetupSchemeColumns();
+  LoadSchemes();
 }
 
 void TfrmBaseGene::SetupSchemeColumns() {
@@ -620,10 +622,7 @@ void TfrmBaseGene::ToolButton1Click(TObject* sender) {
   if (handler.Assigned()) handler(sender);
 }
 
-// The scheme operations arrive with the scheme list.
-void TfrmBaseGene::btnOpenClick(TObject*) {}
-void TfrmBaseGene::btnDeleteClick(TObject*) {}
-void TfrmBaseGene::lstConditionEdited(TObject*, TListItem*, AnsiString&) {}
+// Keys on the scheme list do nothing of the form's own.
 void TfrmBaseGene::lstConditionKeyDown(TObject*, uint16_t&, TShiftState) {}
 
 void TfrmBaseGene::btnInsertClick(TObject*) {
@@ -755,5 +754,6 @@ void RegisterConditionFormClasses() {
   RegisterDataClasses();
   RegisterBaseFormClasses();
   RegisterClass(TfrmBaseGene::StaticClass());
+  RegisterGeneConditionClasses();
   RegisterConditionFormResources();
 }

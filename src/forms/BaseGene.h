@@ -190,6 +190,31 @@ class TfrmBaseGene : public TZUBForm {
                                const AnsiString& currentText, bool listMode, Variant& result);
   // After the address is set, before the server object is obtained.
   virtual void ConfigureConnection(TSocketConnection* connection);
+  // ---- Condition schemes (BaseGeneSchemes.cpp; the save dialog in
+  // GeneConditionCF) ----
+  // Stores the values of props' items under name on the server; false,
+  // with the reason shown and nothing stored, when a value cannot be
+  // stored or the server refuses.
+  virtual bool SaveScheme(const AnsiString& props, const AnsiString& name, bool replace);
+  // Puts a scheme's values back into the controls; false when a line does
+  // not fit its item (the items before it stay restored).
+  virtual bool RestoreScheme(const AnsiString& props, const AnsiString& values);
+  // The user's schemes of this program into lstCondition; false, the list
+  // untouched, without a server object.
+  virtual bool LoadSchemes();
+  // What a date field stores: its date after its rule in FDateEnv
+  // ("YYYYMMDD" or ""), for a select panel begin #3 end.
+  AnsiString DateEnvValue(TComponent* component);
+  // The report's condition texts ([caption, control name] by position
+  // 1..FOptionCount) the save dialog names date fields by.
+  Variant SchemeConditionTexts();
+  // Whether name keeps its bytes through the conversion to the storage
+  // code page (a character it cannot hold becomes "?").
+  bool SchemeNameStorable(const AnsiString& name);
+  // The stored "NCONDITION" of a list item: the key of its scheme.
+  AnsiString SchemeKeyName(const TListItem* item) const;
+  // The stored names of the list's items, by the item's Data - 1.
+  std::vector<AnsiString> FSchemeNames;
   virtual bool SchemeOpened();
   // A run request of mode above 2: nothing here (true).
   virtual bool RunByMode(int32_t mode);
