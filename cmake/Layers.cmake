@@ -27,7 +27,7 @@ set(KULR_LAYER_platform/env "platform/rtl;platform/win")
 # top folder knows the report forms.
 set(KULR_LAYER_lib "platform")
 set(_kulr_below "platform;lib")
-foreach(folder env i18n components forms/base forms notify reports/kulr31 plugin)
+foreach(folder i18n components forms/base forms notify reports/kulr31 plugin)
   set(KULR_LAYER_${folder} "${_kulr_below}")
   list(APPEND _kulr_below ${folder})
 endforeach()
