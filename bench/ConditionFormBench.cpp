@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "companydata/CompanyDb.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
-#include "host/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "platform/com/OleCall.h"

@@ -24,7 +24,7 @@
 
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "lib/LibStrs.h"

@@ -27,7 +27,7 @@ set(KULR_LAYER_platform/env "platform/rtl;platform/win")
 # top folder knows the report forms.
 set(KULR_LAYER_lib "platform")
 set(_kulr_below "platform;lib")
-foreach(folder env i18n components forms/base forms notify reports/kulr31 plugin)
+foreach(folder i18n components forms/base forms notify reports/kulr31 plugin)
   set(KULR_LAYER_${folder} "${_kulr_below}")
   list(APPEND _kulr_below ${folder})
 endforeach()
@@ -37,24 +37,26 @@ list(APPEND KULR_LAYER_plugin kulr31)
 # in its signatures.
 set(KULR_LAYER_kulr31 "platform")
 # The programs and libraries around the plug-in: the platform only (the host
-# also the contract). What two of them share lives in the platform.
-set(KULR_LAYER_host "platform;kulr31")
-# The server's F2 lookups read the company database through the host's
-# read-only access and lookup statements; they belong below both.
-set(KULR_LAYER_appserver "platform;host")
+# also the contract). What two of them share lives in the platform or in a
+# folder of its own below both: the installation's company database, which
+# the host's services and the server's F2 lookups read.
+set(KULR_LAYER_companydata "platform")
+set(KULR_LAYER_host "platform;kulr31;companydata")
+set(KULR_LAYER_appserver "platform;companydata")
 set(KULR_LAYER_libs "platform")
 set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_tools/pinyin-table "platform")
 # Benchmarks may measure anything.
-set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;host;appserver;libs")
+set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;companydata;host;appserver;libs")
 # The tests of a folder may include what the folder may include, plus these:
 # the host's tests run the installation end to end (the server objects it
 # registers, the forms it drives through the plug-in's contract), and the
 # condition form's tests create it through the controller with the real host.
 set(KULR_LAYER_EXTRA_tests/host "appserver;plugin;forms")
-set(KULR_LAYER_EXTRA_tests/forms "host;appserver;plugin")
-# The lookup combo is tried against the in-process report server.
-set(KULR_LAYER_EXTRA_tests/components "appserver;host")
+set(KULR_LAYER_EXTRA_tests/forms "companydata;host;appserver;plugin")
+# The lookup combo is tried against the in-process report server over a
+# seeded company database.
+set(KULR_LAYER_EXTRA_tests/components "appserver;companydata")
 
 set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/com platform/vcl platform/data
     platform/xml platform/net platform/env)

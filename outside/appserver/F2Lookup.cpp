@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "appserver/ServerArgs.h"
-#include "host/CompanyDb.h"
-#include "host/HostQueries.h"
-#include "host/QueryService.h"
+#include "companydata/CompanyDb.h"
+#include "companydata/HostQueries.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "host/HostScript.h"
 #include "platform/com/DispatchObject.h"
 

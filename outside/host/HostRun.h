@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Events.h"
 

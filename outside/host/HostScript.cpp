@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 

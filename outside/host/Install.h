@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 
 // A demo installation that cannot be laid out, or a bad install command line;
 // the message names the folder or file concerned and what would get past it.

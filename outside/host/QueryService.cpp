@@ -1,6 +1,6 @@
 #include "host/QueryService.h"
 
-#include "host/HostQueries.h"
+#include "companydata/HostQueries.h"
 #include "platform/rtl/SysUtils.h"
 
 THostQueryService::THostQueryService(std::shared_ptr<TCompanyDb> db, std::shared_ptr<THostScript> script)
@@ -66,24 +66,6 @@ bool THostQueryService::CheckValue(const Variant& table, const Variant& code, co
     answer = DescribeVariant(result);
     return !rows.empty();
   });
-}
-
-std::vector<std::string> HostQueryArgs(const Variant& args, const char* what) {
-  const Variant& v = args.Deref();
-  std::vector<std::string> texts;
-  if (v.IsEmpty() || v.IsNull()) return texts;
-  if (const TVarArray* array = v.GetIf<TVarArray>()) {
-    if (array->DimCount() != 1)
-      throw EHostError(AnsiString(what) + ": the arguments must be a one-dimensional array");
-    for (const Variant& element : array->Elements()) {
-      if (element.Deref().IsArray())
-        throw EHostError(AnsiString(what) + ": an argument is itself an array");
-      texts.push_back(HostArgText(element, what));
-    }
-    return texts;
-  }
-  texts.push_back(HostArgText(v, what));
-  return texts;
 }
 
 Variant HostRowToVariant(const THostRow& row) {

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "host/HostScript.h"
 #include "platform/com/DispatchObject.h"
 
@@ -41,10 +41,6 @@ private:
   AnsiString FBaseLimited;
 };
 
-// The arguments of a query as UTF-8 texts: an array gives its elements, a
-// single value one argument, Empty and Null none. EHostError for a nested
-// array or an object.
-std::vector<std::string> HostQueryArgs(const Variant& args, const char* what);
 // Rows as the Variant callers read: an array (0..n-1) of row arrays (0..m-1).
 Variant HostRowsToVariant(const std::vector<THostRow>& rows);
 Variant HostRowToVariant(const THostRow& row);

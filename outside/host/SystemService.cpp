@@ -1,6 +1,6 @@
 #include "host/SystemService.h"
 
-#include "host/HostQueries.h"
+#include "companydata/HostQueries.h"
 #include "host/QueryService.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/HostRun.h"
 #include "host/Install.h"

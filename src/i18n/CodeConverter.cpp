@@ -3,8 +3,8 @@
 #include <map>
 #include <mutex>
 
-#include "env/HelmarINI.h"
 #include "lib/LibRTTI.h"
+#include "platform/env/HelmarINI.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/VarConvert.h"
 #include "platform/vcl/Application.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "env/HelmarINI.h"
 #include "lib/LibRTTI.h"
+#include "platform/env/HelmarINI.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysUtils.h"

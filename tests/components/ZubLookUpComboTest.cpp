@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "appserver/ReportServer.h"
+#include "companydata/CompanyDb.h"
 #include "components/ZUBSpdBtn.h"
-#include "host/CompanyDb.h"
 #include "platform/com/OleCall.h"
 #include "platform/vcl/DfmParser.h"
 #include "platform/vcl/FormReader.h"

@@ -27,7 +27,7 @@
 #include "forms/BaseGeneU.h"
 #include "forms/GeneConditionCF.h"
 #include "forms/SchemeLines.h"
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "lib/LibStrs.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "companydata/CompanyDb.h"
 #include "components/ExtPage.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
-#include "host/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "platform/com/OleCall.h"

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "HostTestSupport.h"
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "platform/data/SConnect.h"

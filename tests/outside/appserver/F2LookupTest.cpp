@@ -9,7 +9,7 @@
 
 #include "AppServerTestSupport.h"
 #include "appserver/F2Lookup.h"
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "platform/com/OleCall.h"
 #include "platform/com/OleTestSupport.h"
 #include "platform/rtl/CodePage.h"

@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 #include "HostTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 
 // A new empty folder under KULR_TEST_OUTPUT (else /tmp).
 inline std::string HostScratchFolder() {

@@ -1,10 +1,11 @@
-// The demo host's company database: one SQLite file per company, created
-// from the seed script in the repository and opened read-only by the host's
-// services. Texts are stored as UTF-8 (the seed stays readable and editable)
-// and leave this unit as code page 936 byte strings, which is what the
-// plug-in expects from its host; texts coming in from the plug-in (GBK bytes
-// or wide strings) are decoded before they are bound. Every statement is a
-// fixed, prepared statement; caller texts only ever travel as bound values.
+// The demo host's company database: one SQLite file per company, created from
+// the seed script in the repository and opened read-only by the host's
+// services and the application server's F2 lookups. Texts are stored as UTF-8
+// (the seed stays readable and editable) and leave this unit as code page 936
+// byte strings, which is what the plug-in expects from its host; texts coming
+// in from the plug-in (GBK bytes or wide strings) are decoded before they are
+// bound. Every statement is a fixed, prepared statement; caller texts only
+// ever travel as bound values.
 #pragma once
 
 #include <memory>
@@ -86,5 +87,9 @@ private:
 // wide string from UTF-16, Empty and Null give "", numbers and Booleans their
 // text. Arrays and objects raise EHostError naming what.
 std::string HostArgText(const Variant& value, const char* what);
+// The arguments of a query as UTF-8 texts: an array gives its elements, a
+// single value one argument, Empty and Null none. EHostError for a nested
+// array or an object.
+std::vector<std::string> HostQueryArgs(const Variant& args, const char* what);
 // UTF-8 to code page 936 bytes; EHostError for a character 936 cannot hold.
 AnsiString HostText(std::string_view utf8);

@@ -1,10 +1,10 @@
-// The only statements the demo host runs on behalf of its callers: the
-// query service's table/query-code pairs, the lookup service's lookups and
-// the few texts the system service accepts for "SIMPLESQL". Callers name a
-// query; they never supply SQL. A "SIMPLESQL" text is compared with a
-// whitelist of known texts and, when it matches, answered by the host's own
-// prepared statement with the quoted value bound as a parameter; any other
-// text is refused.
+// The only statements the demo host runs on behalf of its callers: the query
+// service's table/query-code pairs, the lookup service's lookups (the
+// application server's F2 lookups run the same ones) and the few texts the
+// system service accepts for "SIMPLESQL". Callers name a query; they never
+// supply SQL. A "SIMPLESQL" text is compared with a whitelist of known texts
+// and, when it matches, answered by the host's own prepared statement with the
+// quoted value bound as a parameter; any other text is refused.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "host/HostQueries.h"
+#include "companydata/HostQueries.h"
 
 #include <cctype>
 #include <iterator>

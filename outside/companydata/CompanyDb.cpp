@@ -1,4 +1,4 @@
-#include "host/CompanyDb.h"
+#include "companydata/CompanyDb.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -158,6 +158,24 @@ std::string HostArgText(const Variant& value, const char* what) {
   if (v.IsArray() || v.GetIf<TDispatchRef>())
     throw EHostError(AnsiString(what) + ": a text was expected, not " + VarTypeAsText(v.VarType()));
   return v.AsString();  // numbers, Booleans and dates: ASCII texts
+}
+
+std::vector<std::string> HostQueryArgs(const Variant& args, const char* what) {
+  const Variant& v = args.Deref();
+  std::vector<std::string> texts;
+  if (v.IsEmpty() || v.IsNull()) return texts;
+  if (const TVarArray* array = v.GetIf<TVarArray>()) {
+    if (array->DimCount() != 1)
+      throw EHostError(AnsiString(what) + ": the arguments must be a one-dimensional array");
+    for (const Variant& element : array->Elements()) {
+      if (element.Deref().IsArray())
+        throw EHostError(AnsiString(what) + ": an argument is itself an array");
+      texts.push_back(HostArgText(element, what));
+    }
+    return texts;
+  }
+  texts.push_back(HostArgText(v, what));
+  return texts;
 }
 
 AnsiString HostText(std::string_view utf8) {
