@@ -23,9 +23,12 @@
 #include "platform/env/HelmarINI.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumConv.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateScope.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -108,25 +111,20 @@ void TfrmBaseGene::PrepareDataSets() {
     auto* dataSet = dynamic_cast<TwwClientDataSet*>(Components(i));
     if (dataSet == nullptr) continue;
     dataSet->DisableControls();
-    try {
-      for (int f = 0; f < dataSet->FieldCount(); ++f) {
-        TField* field = dataSet->Fields(f);
-        field->SetDisplayLabel(VarToStr(Converter().ToUI(Variant(field->DisplayLabel()))));
-        if (field->DataType() != ftString && field->DataType() != ftMemo) continue;
-        if (!field->OnGetText.Assigned())
-          field->OnGetText = TFieldGetTextEvent::FromFunction([this](TField* sender, AnsiString& text, bool) {
-            text = VarToStr(Converter().ToUI(Variant(sender->AsString())));
-          });
-        if (!field->OnSetText.Assigned())
-          field->OnSetText = TFieldSetTextEvent::FromFunction([this](TField* sender, const AnsiString& text) {
-            sender->SetAsString(VarToStr(Converter().FromUI(Variant(text))));
-          });
-      }
-    } catch (...) {
-      dataSet->EnableControls();
-      throw;
+    const TScopeExit enable([dataSet] { dataSet->EnableControls(); });
+    for (int f = 0; f < dataSet->FieldCount(); ++f) {
+      TField* field = dataSet->Fields(f);
+      field->SetDisplayLabel(VarToStr(Converter().ToUI(Variant(field->DisplayLabel()))));
+      if (field->DataType() != ftString && field->DataType() != ftMemo) continue;
+      if (!field->OnGetText.Assigned())
+        field->OnGetText = TFieldGetTextEvent::FromFunction([this](TField* sender, AnsiString& text, bool) {
+          text = VarToStr(Converter().ToUI(Variant(sender->AsString())));
+        });
+      if (!field->OnSetText.Assigned())
+        field->OnSetText = TFieldSetTextEvent::FromFunction([this](TField* sender, const AnsiString& text) {
+          sender->SetAsString(VarToStr(Converter().FromUI(Variant(text))));
+        });
     }
-    dataSet->EnableControls();
   }
 }
 
@@ -484,8 +482,8 @@ void TfrmBaseGene::pgOptionChange(TObject*) {
 }
 
 void TfrmBaseGene::pgOptionChanging(TObject*, bool& allowChange) {
-  FChangingPage = true;
-  try {
+  {
+    const TFlagScope changing(FChangingPage);
     FCheckFailed = false;
     if (TWinControl* active = ActiveControl()) {
       TWinControl* target = active;
@@ -493,11 +491,7 @@ void TfrmBaseGene::pgOptionChanging(TObject*, bool& allowChange) {
       const TNotifyEvent handler = target->OnExit();
       if (handler.Assigned()) handler(target);
     }
-  } catch (...) {
-    FChangingPage = false;
-    throw;
   }
-  FChangingPage = false;
   allowChange = !FCheckFailed;
 }
 
@@ -599,14 +593,10 @@ void TfrmBaseGene::DoF2(uint16_t, TControl* control) {
 // ---- Scheme list views ----
 
 void TfrmBaseGene::SetView(int style) {
-  lstCondition->Items()->BeginUpdate();
-  try {
+  {
+    const TUpdateScope update(*lstCondition->Items());
     lstCondition->SetViewStyle(static_cast<TViewStyle>(style));
-  } catch (...) {
-    lstCondition->Items()->EndUpdate();
-    throw;
   }
-  lstCondition->Items()->EndUpdate();
   TMenuItem* items[4] = {N7, N8, N9, N10};
   items[style]->SetChecked(true);
 }

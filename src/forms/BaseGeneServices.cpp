@@ -13,6 +13,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdButtons.h"
@@ -115,9 +116,10 @@ AnsiString TfrmBaseGene::MessageText(const AnsiString& msgType, const AnsiString
 
 int TfrmBaseGene::ShowText(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons) {
   if (FChangingPage && kind != mtError) return 0;
-  TMessageForm* dialog = CreateMessageDialog(text, kind, buttons);
   int result = mrNone;
-  try {
+  {
+    TMessageForm* dialog = CreateMessageDialog(text, kind, buttons);
+    const TScopeExit freeDialog([dialog] { Free(dialog); });
     dialog->SetCaption(Caption());
     if (GetUICodePage() != "437") {
       for (int i = 0; i < dialog->ComponentCount(); ++i) {
@@ -130,11 +132,7 @@ int TfrmBaseGene::ShowText(const AnsiString& text, TMsgDlgType kind, TMsgDlgButt
     }
     TCodeConverter::SetFontForMode(GetUIConvertMode(), dialog->Font());
     result = dialog->ShowModal();
-  } catch (...) {
-    Free(dialog);
-    throw;
   }
-  Free(dialog);
   // No mouse capture survives the dialog.
   if (TWinControl* active = ActiveControl()) PostMessage(active->Handle(), WM_LBUTTONUP);
   if (kind == mtError && FLastFocused != nullptr && FLastFocused != this) {
