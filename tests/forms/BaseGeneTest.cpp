@@ -522,7 +522,7 @@ TEST_F(ConditionForm, MovingOrResizingRepaintsTheHostWindow) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->FHostWindow, host.Handle);
   const int before = host.Paints;
-  SendMessage(form->Handle(), WM_MOVE);
+  form->SetLeft(form->Left() + 10);
   EXPECT_EQ(host.Paints, before + 1);
   form->FormResize(form);
   EXPECT_EQ(host.Paints, before + 2);
