@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "components/SelectPnl.h"
@@ -210,7 +211,7 @@ bool TfrmBaseGene::QueryTable(const AnsiString& table, const AnsiString& queryCo
   if (Converted()) {
     Variant shown;
     ToDisplay(result, shown);
-    result = shown;
+    result = std::move(shown);
   }
   return ok;
 }
@@ -252,7 +253,7 @@ void TfrmBaseGene::ServerCommand(const AnsiString& name, const Variant& args, Va
   if (Converted()) {
     Variant shown;
     ToDisplay(result, shown);
-    result = shown;
+    result = std::move(shown);
   }
 }
 
@@ -311,7 +312,7 @@ void TfrmBaseGene::QueryLookupData(const AnsiString& table, const AnsiString& qu
   if (Converted()) {
     Variant shown;
     ToDisplay(result, shown);
-    result = shown;
+    result = std::move(shown);
   }
 }
 
