@@ -12,7 +12,7 @@ TDispatchRef THostApplication::Create(std::shared_ptr<TCompanyDb> db, THostOptio
 }
 
 THostApplication::THostApplication(std::shared_ptr<TCompanyDb> db, THostOptions options)
-    : FDb(std::move(db)), FScript(std::make_shared<THostScript>()), FOptions(options) {
+    : FDb(std::move(db)), FScript(std::make_shared<THostScript>()), FOptions(std::move(options)) {
   if (!FDb) throw EHostError("THostApplication: no company database");
   // The services share the database and the script but not the application
   // object, so no reference cycle keeps anything alive.
@@ -40,12 +40,23 @@ const TDispatchTable& THostApplication::DispatchTable() const {
   return table;
 }
 
+void THostApplication::FailIfAsked(const char* member) {
+  for (const AnsiString& failing : FOptions.FailingMembers) {
+    if (failing != member) continue;
+    const AnsiString message = AnsiString(member) + ": not available on this host";
+    FScript->Record(member, "", "error: " + message);
+    throw EHostError(message);
+  }
+}
+
 int32_t THostApplication::VersionType() {
+  FailIfAsked("VersionType");
   FScript->Record("VersionType", "", std::to_string(FOptions.VersionType));
   return FOptions.VersionType;
 }
 
 int32_t THostApplication::ProductID() {
+  FailIfAsked("ProductID");
   FScript->Record("ProductID", "", std::to_string(FOptions.ProductID));
   return FOptions.ProductID;
 }
@@ -120,16 +131,19 @@ AnsiString THostApplication::GetFileList(const Variant& request) {
 }
 
 TDispatchRef THostApplication::ComCounter() {
+  FailIfAsked("Com_Counter");
   FScript->Record("Com_Counter", "", "<object>");
   return FSystemService;
 }
 
 TDispatchRef THostApplication::ComValidator() {
+  FailIfAsked("Com_Validator");
   FScript->Record("Com_Validator", "", "<object>");
   return FQueryService;
 }
 
 TDispatchRef THostApplication::ComF2Window() {
+  FailIfAsked("Com_F2Window");
   FScript->Record("Com_F2Window", "", "<object>");
   return FLookupService;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "companydata/CompanyDb.h"
 #include "host/HostScript.h"
@@ -16,6 +17,10 @@
 struct THostOptions {
   int32_t VersionType = 1;
   int32_t ProductID = 1;
+  // Members that raise instead of answering, as a host missing them or
+  // failing inside does ("VersionType", "ProductID", "Com_Counter",
+  // "Com_Validator", "Com_F2Window").
+  std::vector<AnsiString> FailingMembers;
 };
 
 class THostApplication : public TDispatchObject {
@@ -56,6 +61,9 @@ protected:
   const TDispatchTable& DispatchTable() const override;
 
 private:
+  // Records the call and raises when options name member as failing.
+  void FailIfAsked(const char* member);
+
   std::shared_ptr<TCompanyDb> FDb;
   std::shared_ptr<THostScript> FScript;
   THostOptions FOptions;

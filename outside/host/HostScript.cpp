@@ -105,6 +105,40 @@ AnsiString DescribeVariant(const Variant& value) {
   return v.AsString();
 }
 
+namespace {
+
+// Appends the description of value to text, stopping in an array once text
+// has reached limit bytes.
+void AppendExcerpt(AnsiString& text, const Variant& value, size_t limit) {
+  const Variant& v = value.Deref();
+  const TVarArray* array = v.GetIf<TVarArray>();
+  if (array == nullptr) {
+    text += DescribeVariant(v);
+    return;
+  }
+  text += "[";
+  const size_t count = array->Elements().size();
+  size_t shown = 0;
+  for (const Variant& element : array->Elements()) {
+    if (text.size() >= limit) {
+      text += "... (" + std::to_string(count - shown) + " of " + std::to_string(count) + " elements)";
+      break;
+    }
+    if (shown > 0) text += ", ";
+    AppendExcerpt(text, element, limit);
+    ++shown;
+  }
+  text += "]";
+}
+
+}  // namespace
+
+AnsiString DescribeVariantExcerpt(const Variant& value, size_t limit) {
+  AnsiString text;
+  AppendExcerpt(text, value, limit);
+  return text;
+}
+
 bool IsCompactDate(const AnsiString& text) {
   if (text.size() != 8) return false;
   for (char c : text)

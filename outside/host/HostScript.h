@@ -80,6 +80,10 @@ private:
 // brackets ("[\"01\", [\"A\", 2]]"), Empty and Null by name, objects as
 // "<object>". Byte strings are copied as they are (936).
 AnsiString DescribeVariant(const Variant& value);
+// The same cut short for the journal: once the text reaches about limit
+// bytes, the rest of an array is summed up as "... (N of M elements)]".
+// A lookup may answer thousands of rows; the journal keeps their start.
+AnsiString DescribeVariantExcerpt(const Variant& value, size_t limit);
 
 // True when text is "YYYYMMDD" naming a real day of the common era.
 bool IsCompactDate(const AnsiString& text);

@@ -7,6 +7,11 @@
 THostLookupService::THostLookupService(std::shared_ptr<TCompanyDb> db, std::shared_ptr<THostScript> script)
     : FDb(std::move(db)), FScript(std::move(script)) {}
 
+namespace {
+// The journal keeps about this much of a lookup's answer.
+constexpr size_t kAnswerExcerpt = 2048;
+}  // namespace
+
 const TDispatchTable& THostLookupService::DispatchTable() const {
   static const TDispatchTable table = TDispatchTableBuilder<THostLookupService>("THostLookupService")
                                           .AddMethod("GetPhrase", &THostLookupService::GetPhrase)
@@ -91,13 +96,13 @@ Variant THostLookupService::F2GetData(const Variant& request) {
     params.resize(static_cast<size_t>(query->ArgCount));
 
     if (std::optional<Variant> scripted = FScript->NextLookup()) {
-      answer = "scripted: " + DescribeVariant(*scripted);
+      answer = "scripted: " + DescribeVariantExcerpt(*scripted, kAnswerExcerpt);
       return *scripted;
     }
     params.push_back(current);
     std::vector<THostRow> rows = FDb->Select(query->Sql, params);
     Variant result = rows.empty() ? Variant() : HostRowsToVariant(rows);
-    answer = DescribeVariant(result);
+    answer = DescribeVariantExcerpt(result, kAnswerExcerpt);
     return result;
   });
 }

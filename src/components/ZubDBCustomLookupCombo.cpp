@@ -1,11 +1,13 @@
 #include "components/ZubDBCustomLookupCombo.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "components/ErrorBox.h"
 #include "platform/com/OleCall.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Dialogs.h"
@@ -35,7 +37,48 @@ bool IsSearchable(const TField* field) {
   }
 }
 
+// The combo's candidate rows. A search that already knows which rows match
+// hands them over whole: the visible order is made from them at once,
+// without asking the filter handler row by row, which would accept exactly
+// these rows.
+class TLookupRows : public TClientDataSet {
+  KULR_CLASS(TLookupRows, TClientDataSet)
+  explicit TLookupRows(TComponent* owner) : TClientDataSet(owner) {}
+
+  void FilterByMatches(const std::vector<uint8_t>& matched) {
+    const TFilterRecordEvent handler = OnFilterRecord;
+    OnFilterRecord = TFilterRecordEvent();
+    FMatched = &matched;
+    TScopeExit restore([&] {
+      FMatched = nullptr;
+      OnFilterRecord = handler;
+    });
+    if (!Filtered()) {
+      SetFiltered(true);
+    } else if (Active()) {
+      CheckBrowseMode();
+      Reorder(Order().empty() ? 0 : Order()[static_cast<size_t>(RecNo() - 1)]);
+    }
+  }
+
+protected:
+  std::vector<size_t> SortedOrder() const override {
+    std::vector<size_t> order = TClientDataSet::SortedOrder();
+    if (FMatched != nullptr)
+      std::erase_if(order, [this](size_t record) { return record >= FMatched->size() || (*FMatched)[record] == 0; });
+    return order;
+  }
+
+private:
+  const std::vector<uint8_t>* FMatched = nullptr;
+};
+
 }  // namespace
+
+const TClass& TLookupRows::StaticClass() {
+  static const TClass& record = TClassBuilder<TLookupRows>().Build();
+  return record;
+}
 
 // ---- TZubPopupGrid ----
 
@@ -55,7 +98,7 @@ TAlignment TZubPopupGrid::TitleAlignment(int) const { return taCenter; }
 
 TZubDBCustomLookupCombo::TZubDBCustomLookupCombo(TComponent* owner)
     : TDBLookupComboBase(owner), FParam(std::make_unique<TInteraParam>()) {
-  FClientDataSet = NewObject<TClientDataSet>(this);
+  FClientDataSet = NewObject<TLookupRows>(this);
   FClientDataSet->SetProviderName(FProviderName);
   SetLookupTable(FClientDataSet);
 }
@@ -261,7 +304,7 @@ bool TZubDBCustomLookupCombo::Query(const Variant& search) {
     OleCall(FServer, "GetF2Data", {Variant::ByRef(params), Variant::ByRef(definition)});
     FDefinition = VarToStr(FromLookupWire(definition));
     ++FQueryCount;
-    FSearchCache.clear();
+    ForgetSearchIndex();
 
     CloseUp(false);
     FClientDataSet->SetFiltered(false);
@@ -357,14 +400,9 @@ void TZubDBCustomLookupCombo::KeyPress(char& key) {
   const bool printable = static_cast<uint8_t>(key) >= 32;
 
   {
-    TInteraParam* asked = new TInteraParam();
-    TInteraParam* given = asked;
-    try {
-      OnGetBaseClassParam(this, given);
-    } catch (...) {
-      delete asked;
-      throw;
-    }
+    const auto asked = std::make_unique<TInteraParam>();
+    TInteraParam* given = asked.get();
+    OnGetBaseClassParam(this, given);
     if (given != nullptr) {
       FF2Params = given->F2Params;
       if (FLookUpEnabled) FLookUpEnabled = given->LookUpEnabled;
@@ -372,7 +410,6 @@ void TZubDBCustomLookupCombo::KeyPress(char& key) {
       FOnDisplayDefinition = given->OnDisplayDefinition;
       FParam->Assign(given);
     }
-    delete asked;
   }
 
   if (!FF2Params.IsArray() && !FRowChosen && !FOneCharOff && TextAfterKey(key).size() == 1) {
@@ -444,31 +481,30 @@ void TZubDBCustomLookupCombo::ReturnRow() {
   FRowChosen = false;
 }
 
+void TZubDBCustomLookupCombo::ForgetSearchIndex() {
+  FSearchIndex.Clear();
+  FSearchIndexFields.clear();
+  FSearchIndexComplete = false;
+  FSearchMatchedReady = false;
+}
+
 void TZubDBCustomLookupCombo::FilterRecord(TDataSet* dataSet, bool& accept) {
   accept = FSearchText.empty();
   if (accept) return;
+  const size_t record = dataSet->CurrentRecordIndex();
+  if (FSearchMatchedReady) {
+    accept = record < FSearchMatched.size() && FSearchMatched[record] != 0;
+    return;
+  }
   // The texts of a record do not change between keystrokes: they are
   // upper-cased and reduced to initials once per query.
-  const size_t record = dataSet->CurrentRecordIndex();
-  if (record >= FSearchCache.size()) FSearchCache.resize(record + 1);
-  std::vector<TSearchTexts>& texts = FSearchCache[record];
-  if (texts.empty()) {
-    for (int i = 0; i < dataSet->FieldCount(); ++i) {
-      TField* field = dataSet->Fields(i);
-      if (!IsSearchable(field) || field->FieldNo() < 0) continue;
-      if (static_cast<size_t>(field->FieldNo()) >= texts.size()) texts.resize(static_cast<size_t>(field->FieldNo()) + 1);
-      TSearchTexts& t = texts[static_cast<size_t>(field->FieldNo())];
-      t.Upper = UpperCaseLatin936(Trim(field->Text()));
-      t.Initials = UpperCaseLatin936(Trim(PinyinInitials(t.Upper)));
-    }
+  if (!FSearchIndex.Has(record)) {
+    std::vector<AnsiString> texts;
+    texts.reserve(FSearchFields.size());
+    for (TField* field : FSearchFields) texts.push_back(field->Text());
+    FSearchIndex.Add(record, texts);
   }
-  for (size_t i = 0; i < FSearchFields.size() && !accept; ++i) {
-    const size_t column = static_cast<size_t>(FSearchFields[i]->FieldNo());
-    if (column >= texts.size()) continue;
-    const TSearchTexts& t = texts[column];
-    accept = ContainsAtCharStart(t.Upper, FSearchText) ||
-             (FSearchInitials && ContainsAtCharStart(t.Initials, FSearchText));
-  }
+  accept = FSearchIndex.Matches(record, FSearchText, FSearchInitials);
 }
 
 bool TZubDBCustomLookupCombo::PerformSearch() {
@@ -478,12 +514,30 @@ bool TZubDBCustomLookupCombo::PerformSearch() {
   FSearchText = UpperCaseLatin936(Trim(Text()));
   FSearchInitials = FParam->CodePage == "936";
   FSearchFields.clear();
+  std::vector<int> fieldNos;
   for (const TLookupColumn& column : ColumnSpecs())
     if (TField* field = FClientDataSet->FindField(column.FieldName))
-      if (field->Visible() && IsSearchable(field)) FSearchFields.push_back(field);
+      if (field->Visible() && IsSearchable(field) && field->FieldNo() >= 0) {
+        FSearchFields.push_back(field);
+        fieldNos.push_back(field->FieldNo());
+      }
+  if (fieldNos != FSearchIndexFields) {
+    ForgetSearchIndex();
+    FSearchIndexFields = fieldNos;
+  }
+  // A pass over records the index holds reads its answers from one scan.
+  FSearchMatchedReady = FSearchIndexComplete && !FSearchText.empty();
+  if (FSearchMatchedReady) FSearchIndex.MatchAll(FSearchText, FSearchInitials, FSearchMatched);
   FClientDataSet->OnFilterRecord = TFilterRecordEvent(this, &TZubDBCustomLookupCombo::FilterRecord);
-  FClientDataSet->SetFiltered(false);
-  FClientDataSet->SetFiltered(true);
+  if (FSearchMatchedReady) {
+    static_cast<TLookupRows*>(FClientDataSet)->FilterByMatches(FSearchMatched);
+  } else {
+    FClientDataSet->SetFiltered(false);
+    FClientDataSet->SetFiltered(true);
+    // A pass with a text visits every record.
+    if (!FSearchText.empty()) FSearchIndexComplete = true;
+  }
+  FSearchMatchedReady = false;
   const bool found = !FClientDataSet->IsEmpty();
   if (FRowLimit && !found && !FWarningShown && GridShowing()) ShowRowLimitWarning();
   if (GridShowing()) Grid()->Rebuild();
@@ -494,14 +548,9 @@ void TZubDBCustomLookupCombo::ShowRowLimitWarning() {
   FWarningShown = true;
   FWarningThisSearch = true;
   TMessageForm* box = CreateMessageDialog(DisplayConverted(FTopSQLWarning), mtConfirmation, TMsgDlgButtons{mbOK});
-  try {
-    box->SetCaption(FParam->WarningCaption);
-    box->ShowModal();
-  } catch (...) {
-    Free(box);
-    throw;
-  }
-  Free(box);
+  const TScopeExit freeBox([box] { Free(box); });
+  box->SetCaption(FParam->WarningCaption);
+  box->ShowModal();
 }
 
 // ---- Registration ----

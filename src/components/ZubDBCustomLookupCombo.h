@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "components/LookupSearchIndex.h"
 #include "components/ZubLookUpComboCommon.h"
 #include "platform/data/DBClient.h"
 #include "platform/data/DBLookupCombo.h"
@@ -120,6 +121,7 @@ private:
   // The text as it will be after key.
   AnsiString TextAfterKey(char key) const;
   void ShowRowLimitWarning();
+  void ForgetSearchIndex();
   void ReturnRow();
 
   TClientDataSet* FClientDataSet = nullptr;
@@ -151,13 +153,14 @@ private:
 
   // Per search: the fields searched and the upper-cased typed text.
   std::vector<TField*> FSearchFields;
-  // Per query: each record's searched texts, upper-cased, and their
-  // initials, made on first need (by record, then by field position).
-  struct TSearchTexts {
-    AnsiString Upper;
-    AnsiString Initials;
-  };
-  std::vector<std::vector<TSearchTexts>> FSearchCache;
+  // Per query and searched fields: the records' texts, filled by the first
+  // filter pass; once it holds every record, a search scans it whole
+  // before the pass and the pass only reads FSearchMatched.
+  TLookupSearchIndex FSearchIndex;
+  std::vector<int> FSearchIndexFields;  // field numbers
+  bool FSearchIndexComplete = false;
+  bool FSearchMatchedReady = false;
+  std::vector<uint8_t> FSearchMatched;  // by record
   AnsiString FSearchText;
   bool FSearchInitials = false;
 };

@@ -53,14 +53,13 @@ constexpr TInitialRange kFirstLevel[] = {
 bool IsLead936(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 bool IsTrail936(uint8_t b) { return b >= 0x40; }
 
-// Length of the character at text[i] in code page 936 (1 or 2).
+}  // namespace
+
 size_t CharLength936(std::string_view text, size_t i) {
   const auto b = static_cast<uint8_t>(text[i]);
   if (IsLead936(b) && i + 1 < text.size() && IsTrail936(static_cast<uint8_t>(text[i + 1]))) return 2;
   return 1;
 }
-
-}  // namespace
 
 char PinyinInitial(uint8_t lead, uint8_t trail) {
   if (trail < 0xA1 || trail > 0xFE) return 0;

@@ -57,6 +57,9 @@ char PinyinInitial(uint8_t lead, uint8_t trail);
 AnsiString PinyinInitials(std::string_view text);
 // The text with single-byte a-z upper-cased; two-byte characters unchanged.
 AnsiString UpperCaseLatin936(std::string_view text);
+// Length of the character at text[i] (1 or 2): a lead byte followed by a
+// trail byte is one character.
+size_t CharLength936(std::string_view text, size_t i);
 // Whether needle occurs in haystack starting at a character start of
 // haystack (code page 936). An empty needle always occurs.
 bool ContainsAtCharStart(std::string_view haystack, std::string_view needle);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "components/SelectPnl.h"
@@ -208,7 +209,7 @@ bool TfrmBaseGene::QueryTable(const AnsiString& table, const AnsiString& queryCo
   if (Converted()) {
     Variant shown;
     ToDisplay(result, shown);
-    result = shown;
+    result = std::move(shown);
   }
   return ok;
 }
@@ -250,7 +251,7 @@ void TfrmBaseGene::ServerCommand(const AnsiString& name, const Variant& args, Va
   if (Converted()) {
     Variant shown;
     ToDisplay(result, shown);
-    result = shown;
+    result = std::move(shown);
   }
 }
 
@@ -309,7 +310,7 @@ void TfrmBaseGene::QueryLookupData(const AnsiString& table, const AnsiString& qu
   if (Converted()) {
     Variant shown;
     ToDisplay(result, shown);
-    result = shown;
+    result = std::move(shown);
   }
 }
 

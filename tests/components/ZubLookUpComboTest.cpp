@@ -19,6 +19,7 @@
 #include "companydata/CompanyDb.h"
 #include "components/ZUBSpdBtn.h"
 #include "platform/com/OleCall.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/DfmParser.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Registration.h"
@@ -414,5 +415,55 @@ TEST_F(ZubLookUpComboTest, LabelledComboButtonAndF2Request) {
   EXPECT_EQ(Form->Log, TEventLog{"F2 cbSupp"});
   EXPECT_TRUE(Combo->Focused());
 }
+
+// Guards against the form's display conversions missing the grid's texts,
+// the mapped texts or the definition before it is laid out, and against the
+// search looking at the stored texts instead of the shown ones.
+TEST_F(ZubLookUpComboTest, FormsDisplayConversionsReachTextsAndDefinition) {
+  Server->F2Lookup().SaveDefinition(
+      {"PURMA", "01", "MA001:10,MA002:20,MA003:40,MA004:20,MA005:20,MA006:1",
+       "--DISPLAY\r\nCode;Name;;;;Kind\r\n--RETURN\r\nMA001\r\n--MAPMA006\r\nGeneral\t1\r\nOutsourced\t2\r\n"});
+  Prepared.OnDisplayText =
+      TDisplayValueEvent::FromFunction([](Variant& value) { value = Variant("<" + VarToStr(value) + ">"); });
+  Prepared.OnDisplayDefinition = TDisplayValueEvent::FromFunction(
+      [](Variant& value) { value = Variant(StringReplace(VarToStr(value), "Name", "名称", rfReplaceAll)); });
+  TypeAndWait("<S004");
+  ASSERT_EQ(Rows(), 1) << Combo->LastQueryError();
+  TClientDataSet* cds = Combo->ClientDataSet();
+  EXPECT_EQ(cds->FieldByName("MA002")->Text(), "<精诚模具>");
+  EXPECT_EQ(cds->FieldByName("MA002")->DisplayLabel(), "名称");
+  EXPECT_EQ(cds->FieldByName("MA001")->DisplayLabel(), "Code");
+  EXPECT_EQ(cds->FieldByName("MA006")->Text(), "<Outsourced>");
+  EXPECT_EQ(cds->FieldByName("MA002")->AsString(), "精诚模具") << "the stored value stays";
+}
+
+struct TDesignCaptionCase {
+  const char* Name;
+  bool Designing;
+  const char* DataField;
+  const char* Caption;
+};
+
+class ZubLookUpComboDesignTest : public ZubLookUpComboTest,
+                                 public ::testing::WithParamInterface<TDesignCaptionCase> {};
+
+// Guards against a caption taken from the field while the form runs (it
+// would overwrite the form's own), or not taken while it is designed.
+TEST_P(ZubLookUpComboDesignTest, DataFieldGivesTheCaptionOnlyWhileDesigning) {
+  const TDesignCaptionCase& c = GetParam();
+  Bound->FieldByName("CREATOR")->SetDisplayLabel("创建者");
+  Form->SetDesigning(c.Designing);
+  Combo->SetDataField(c.DataField);
+  EXPECT_EQ(Combo->Caption(), c.Caption);
+  EXPECT_EQ(Combo->EditLabel()->Caption(), c.Caption);
+  EXPECT_EQ(Combo->DataField(), c.DataField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ZubLookUpComboDesignTest,
+    ::testing::Values(TDesignCaptionCase{"Designing", true, "CREATOR", "创建者"},
+                      TDesignCaptionCase{"Running", false, "CREATOR", "Supplier"},
+                      TDesignCaptionCase{"DesigningUnknownField", true, "NOSUCH", "Supplier"}),
+    TRowName());
 
 }  // namespace

@@ -1,13 +1,9 @@
-// The condition form as the controller makes it: a demo installation in a
-// scratch folder (registry, profiles, seeded company database), the demo
-// host's application object over that database, the report server created
-// in process by its program id, and a form class standing in for the report
-// layers (forms/KulrTestForm.dfm: edHidden, edFirst and meNote on the first
-// page, in tab order).
+// The condition form through the controller, the demo host and the
+// in-process server (ConditionFormFixture.h): initialisation, run requests,
+// keys, views, messages, services, lookups, rights and the host window.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,141 +11,20 @@
 #include "components/ExtPage.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
-#include "host/HostApplication.h"
-#include "host/Install.h"
 #include "platform/com/OleCall.h"
-#include "platform/data/SConnect.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/Registration.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolWin.h"
-#include "platform/win/Platform.h"
-#include "platform/win/TempDir.h"
-#include "plugin/DLLRPCtrller.h"
-#include "HostTestSupport.h"
-
-void RegisterConditionFormTestResources();
-
-// Stands in for the report layers: the module path of the report's library,
-// the lookup service, the report server's name, and what a run request
-// presses.
-class TKulrTestForm : public TfrmBaseGene {
-  KULR_CLASS(TKulrTestForm, TfrmBaseGene)
-  explicit TKulrTestForm(TComponent* owner) : TfrmBaseGene(owner) { Live = this; }
-  ~TKulrTestForm() override {
-    if (Live == this) Live = nullptr;
-  }
-
-  void AfterConstruction() override {
-    TfrmBaseGene::AfterConstruction();
-    btnOk->SetOnClick(TNotifyEvent::FromFunction([this](TObject*) { ++OkPresses; }));
-  }
-  bool Initialize(const Variant& params) override {
-    SetModulePath(ModulePathForTests);
-    return TfrmBaseGene::Initialize(params);
-  }
-  void SetupProgram() override {
-    TfrmBaseGene::SetupProgram();
-    FOptionFlags = OPTION_LOOKUP_SERVICE | 2;
-  }
-  void ConfigureConnection(TSocketConnection* connection) override {
-    connection->SetServerName("DerezaRozududA.dmReportCounter");
-  }
-  bool RunByMode(int32_t mode) override {
-    RunModes.push_back(mode);
-    return true;
-  }
-
-  TEdit* edHidden = nullptr;
-  TEdit* edFirst = nullptr;
-  TMemo* meNote = nullptr;
-  int OkPresses = 0;
-  std::vector<int32_t> RunModes;
-  static inline TKulrTestForm* Live = nullptr;
-  static inline AnsiString ModulePathForTests;
-};
-
-const TClass& TKulrTestForm::StaticClass() {
-  static const TClass& record = TClassBuilder<TKulrTestForm>()
-                                    .Field("edHidden", &TKulrTestForm::edHidden)
-                                    .Field("edFirst", &TKulrTestForm::edFirst)
-                                    .Field("meNote", &TKulrTestForm::meNote)
-                                    .Factory()
-                                    .Build();
-  return record;
-}
+#include "ConditionFormFixture.h"
 
 namespace {
-
-Variant HostParams(Variant company = Variant("DEMO")) {
-  return VarArrayOf({Variant("U01"), std::move(company), Variant("DEMO"), Variant(int32_t{0}), Variant()});
-}
-
-// Names of the dialogs shown since the journal was cleared, as their texts.
-std::vector<AnsiString> DialogTexts() {
-  std::vector<AnsiString> texts;
-  for (const TDialogRecord& record : Application().Journal()) texts.push_back(record.Text);
-  return texts;
-}
-
-class ConditionForm : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    Folder = new std::string(HostScratchFolder() + "/demo");
-    TInstallOptions install;
-    install.Folder = *Folder;
-    install.ServerModule = KULR_APPSERVER_MODULE_PATH;
-    install.SeedFile = KULR_HOST_SEED_FILE;
-    Registry = new std::string(InstallDemo(install).RegistryFile);
-    RegisterStandardClasses();
-    RegisterConditionFormClasses();
-    RegisterClass(TKulrTestForm::StaticClass());
-    RegisterConditionFormTestResources();
-  }
-
-  void SetUp() override {
-    FEnv = std::make_unique<TScopedEnv>("KULR_REGISTRY", *Registry);
-    InitializePlatform();
-    SetFormClass(&TKulrTestForm::StaticClass());
-    TKulrTestForm::ModulePathForTests = "/opt/erp/Kulr31C.so";
-    FHost = THostApplication::Create(std::make_shared<TCompanyDb>(*Folder + "/company.db"));
-    Controller = new TDLLRPCtrller();
-    Controller->HostObject = Variant(FHost);
-    Application().ClearJournal();
-  }
-
-  void TearDown() override {
-    delete Controller;
-    Application().ProcessMessages();
-    EXPECT_EQ(TKulrTestForm::Live, nullptr) << "a form outlived its controller";
-    SetFormClass(nullptr);
-  }
-
-  THostApplication& Host() { return static_cast<THostApplication&>(*FHost.Get()); }
-
-  // A form initialised with the demo company, shown.
-  TKulrTestForm* ShownForm() {
-    EXPECT_EQ(Controller->CreateForm(HostParams()), 0) << ::testing::PrintToString(DialogTexts());
-    TKulrTestForm* form = TKulrTestForm::Live;
-    if (form != nullptr) Controller->SetVisible(-1);
-    Application().ClearJournal();
-    return form;
-  }
-
-  static inline std::string* Folder = nullptr;
-  static inline std::string* Registry = nullptr;
-  std::unique_ptr<TScopedEnv> FEnv;
-  TDispatchRef FHost;
-  TDLLRPCtrller* Controller = nullptr;
-};
 
 // ---- Initialisation ----
 
@@ -637,18 +512,6 @@ TEST_F(ConditionForm, F2RequestsFromControlsOpenThePicker) {
 
 // ---- Host window ----
 
-// The host's own window: counts the paints it is asked for.
-struct THostWindow : IWindowTarget {
-  THostWindow() : Handle(AllocateHWnd(this)) {}
-  ~THostWindow() override { DeallocateHWnd(Handle); }
-  LRESULT WndProc(UINT msg, WPARAM, LPARAM) override {
-    if (msg == WM_PAINT) ++Paints;
-    return 0;
-  }
-  HWND Handle;
-  int Paints = 0;
-};
-
 // Guards against the host's window left unpainted under a moved or resized
 // form, and against a dead host window being touched.
 TEST_F(ConditionForm, MovingOrResizingRepaintsTheHostWindow) {
@@ -660,7 +523,7 @@ TEST_F(ConditionForm, MovingOrResizingRepaintsTheHostWindow) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->FHostWindow, host.Handle);
   const int before = host.Paints;
-  SendMessage(form->Handle(), WM_MOVE);
+  form->SetLeft(form->Left() + 10);
   EXPECT_EQ(host.Paints, before + 1);
   form->FormResize(form);
   EXPECT_EQ(host.Paints, before + 2);

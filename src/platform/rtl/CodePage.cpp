@@ -31,6 +31,7 @@ struct TCodePageInfo {
   int CodePage = 0;
   std::string ConverterName;        // ICU's canonical name
   std::array<bool, 256> Lead = {};  // lead bytes of double-byte characters
+  bool AsciiSingle = true;          // no lead byte below 0x80
 };
 
 // The converter names to try for a code page. The Chinese pages and 1252 are
@@ -72,6 +73,8 @@ std::unique_ptr<TCodePageInfo> ProbeCodePage(int codePage) {
       ucnv_getStarters(converter, starters, &error);
       if (U_SUCCESS(error))
         for (int i = 0; i < 256; ++i) info->Lead[i] = starters[i] != 0;
+    info->AsciiSingle =
+        std::none_of(info->Lead.begin(), info->Lead.begin() + 0x80, [](bool lead) { return lead; });
     }
     ucnv_close(converter);
     return info;
@@ -458,6 +461,11 @@ int WideCharToMultiByte(int codePage, uint32_t /*flags*/, const char16_t* src, i
 bool IsDBCSLeadByteEx(int codePage, uint8_t byte) {
   const TCodePageInfo* info = FindCodePage(ResolveCodePage(codePage));
   return info != nullptr && info->Lead[byte];
+}
+
+bool IsAsciiSingleByte(int codePage) {
+  const TCodePageInfo* info = FindCodePage(ResolveCodePage(codePage));
+  return info == nullptr || info->AsciiSingle;
 }
 
 int CharLengthAt(int codePage, std::string_view bytes, size_t index) {

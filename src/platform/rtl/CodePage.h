@@ -68,6 +68,10 @@ int WideCharToMultiByte(int codePage, uint32_t flags, const char16_t* src, int s
 // 950: 0x81-0xFE); always false for single-byte code pages, UTF-8 and code
 // pages the runtime does not know.
 bool IsDBCSLeadByteEx(int codePage, uint8_t byte);
+// Whether every byte below 0x80 is a character of its own (no lead byte
+// there): true for single-byte code pages, UTF-8, the Chinese pages and
+// code pages the runtime does not know.
+bool IsAsciiSingleByte(int codePage);
 // Length in bytes of the character starting at bytes[index] (1 or 2): 2 for
 // a lead byte followed by a byte that can be a trail byte (>= 0x40), so a cut
 // or broken character never swallows a control character, digit or blank.

@@ -27,9 +27,12 @@ public:
       throw EConvertError(std::string(caller) + ": code page " + std::to_string(codePage) +
                           " is not supported");
     FUtf8 = FCodePage == CP_UTF8;
+    FAsciiSingle = FUtf8 || IsAsciiSingleByte(FCodePage);
   }
 
   int CodePage() const { return FCodePage; }
+  // Every byte below 0x80 is a character of its own.
+  bool AsciiSingle() const { return FAsciiSingle; }
 
   // Bytes of the character starting at s[index]; index < s.size().
   size_t Length(std::string_view s, size_t index) const {
@@ -50,6 +53,7 @@ public:
 private:
   int FCodePage;
   bool FUtf8 = false;
+  bool FAsciiSingle = false;
 };
 
 bool IsAscii(std::string_view s) {
@@ -232,8 +236,21 @@ bool SameStr(std::string_view a, std::string_view b) { return a == b; }
 
 int CompareText(std::string_view a, std::string_view b, int codePage) {
   const TCharWalker walker(codePage, "CompareText");
-  TFoldedReader left(a, walker);
-  TFoldedReader right(b, walker);
+  // Names and codes are mostly ASCII: while both sides are, every byte is a
+  // character of its own and is compared here; the walk takes over at the
+  // first byte of 0x80 or above, a character start on both sides.
+  size_t i = 0;
+  if (walker.AsciiSingle()) {
+    const size_t common = std::min(a.size(), b.size());
+    for (; i < common; ++i) {
+      if (static_cast<uint8_t>(a[i]) >= 0x80 || static_cast<uint8_t>(b[i]) >= 0x80) break;
+      const auto x = static_cast<uint8_t>(AsciiUpper(a[i]));
+      const auto y = static_cast<uint8_t>(AsciiUpper(b[i]));
+      if (x != y) return x < y ? -1 : 1;
+    }
+  }
+  TFoldedReader left(a.substr(i), walker);
+  TFoldedReader right(b.substr(i), walker);
   while (!left.AtEnd() && !right.AtEnd()) {
     const uint8_t x = left.Next();
     const uint8_t y = right.Next();

@@ -215,10 +215,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   Invalidate();
   RequestAlign();
   if (sized && !IsLoading()) SizeChanged(oldClientRect);
-  if (!FWatches.empty()) {
-    if (moved) NotifyWatches(WM_MOVE);
-    if (sized) NotifyWatches(WM_SIZE);
-  }
+  // A window learns that it moved (a form repaints what it uncovered);
+  // Perform tells the watchers too.
+  if (moved && !IsLoading() && dynamic_cast<TWinControl*>(this) != nullptr)
+    Perform(WM_MOVE, 0, PointToLParam(left, top));
+  else if (moved && !FWatches.empty())
+    NotifyWatches(WM_MOVE);
+  if (sized && !FWatches.empty()) NotifyWatches(WM_SIZE);
 }
 
 void TControl::SizeChanged(const TRect&) { Resize(); }

@@ -85,6 +85,9 @@ inline constexpr uint16_t VK_F12 = 123;
 //   in the control's client coordinates.
 // - WM_SIZE: re-lays out the children and raises Resize, as a real size
 //   change does (a control may send it to itself to re-lay out).
+// - WM_MOVE: sent to a windowed control whose position changed (not while
+//   it is read from a form resource), lParam = PointToLParam(left, top) in
+//   its parent's client coordinates.
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;

@@ -1,7 +1,9 @@
 #include "platform/vcl/FormReader.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -525,13 +527,38 @@ private:
 
 // The chain of resources to read for the named resource: its ancestors'
 // first when its top object is "inherited".
-std::vector<TDfmDocument> LoadChain(TComponent* root, std::string_view resourceName) {
+// Each resource is parsed once for as long as its bytes stay the same: a
+// form is created from the same resource again and again. A name may be
+// registered anew with other bytes after it was dropped, so a kept document
+// is used only while the bytes still match. A resource that does not parse
+// is not kept and raises again on every read.
+std::shared_ptr<const TDfmDocument> ParsedResource(const TResource& entry) {
+  struct TParsed {
+    AnsiString Bytes;
+    AnsiString FileName;
+    std::shared_ptr<const TDfmDocument> Document;
+  };
+  static std::mutex lock;
+  static std::map<AnsiString, TParsed> parsed;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = parsed.find(entry.Name);
+        it != parsed.end() && it->second.Bytes == entry.Bytes && it->second.FileName == entry.FileName)
+      return it->second.Document;
+  }
+  auto document = std::make_shared<const TDfmDocument>(ParseDfm(entry.Bytes, entry.FileName));
+  std::lock_guard<std::mutex> guard(lock);
+  parsed[entry.Name] = TParsed{entry.Bytes, entry.FileName, document};
+  return document;
+}
+
+std::vector<std::shared_ptr<const TDfmDocument>> LoadChain(TComponent* root, std::string_view resourceName) {
   const TResource* entry = FindResourceEntry(resourceName);
   if (entry == nullptr) throw EReadError("Resource " + AnsiString(resourceName) + " not found");
-  std::vector<TDfmDocument> chain;
-  chain.push_back(ParseDfm(entry->Bytes, entry->FileName));
-  while (chain.front().Root.Kind == TDfmObjectKind::Inherited) {
-    const TDfmDocument& derived = chain.front();
+  std::vector<std::shared_ptr<const TDfmDocument>> chain;
+  chain.push_back(ParsedResource(*entry));
+  while (chain.front()->Root.Kind == TDfmObjectKind::Inherited) {
+    const TDfmDocument& derived = *chain.front();
     const TClass* aClass = ClassInChain(root->ClassType(), derived.Root.ClassName);
     if (aClass == nullptr) {
       RaiseDfmError(derived.FileName, derived.Root.Pos,
@@ -546,7 +573,7 @@ std::vector<TDfmDocument> LoadChain(TComponent* root, std::string_view resourceN
       RaiseDfmError(derived.FileName, derived.Root.Pos,
                     derived.Root.ClassName + ": an inherited resource, but no ancestor class has a resource");
     }
-    chain.insert(chain.begin(), ParseDfm(ancestor->Bytes, ancestor->FileName));
+    chain.insert(chain.begin(), ParsedResource(*ancestor));
   }
   return chain;
 }
@@ -565,9 +592,9 @@ void ReadRootComponent(TComponent* root, const TDfmDocument& doc) {
 
 void ReadComponentResource(TComponent* root, std::string_view resourceName) {
   if (root == nullptr) throw EReadError("ReadComponentResource: no root component");
-  std::vector<TDfmDocument> chain = LoadChain(root, resourceName);
+  const std::vector<std::shared_ptr<const TDfmDocument>> chain = LoadChain(root, resourceName);
   std::vector<const TDfmDocument*> docs;
-  for (const TDfmDocument& doc : chain) docs.push_back(&doc);
+  for (const auto& doc : chain) docs.push_back(doc.get());
   ReadRootComponents(root, docs);
 }
 

@@ -269,6 +269,8 @@ TEST_P(AppServerConfigTest, DatabaseComesFromTheServerProfile) {
                                    : install.FServerPath + GetParam().Expected;
   EXPECT_EQ(config.DatabasePath, expected);
   EXPECT_EQ(config.CodePage, 936);
+  // The lookups read the company database of the same installation.
+  EXPECT_EQ(config.CompanyDbPath, install.FServerPath + "company.db");
 }
 
 INSTANTIATE_TEST_SUITE_P(

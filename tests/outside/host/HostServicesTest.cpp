@@ -407,6 +407,24 @@ TEST_F(HostServicesTest, F2GetDataAnswersSupplierRows) {
   EXPECT_EQ(VarArrayHighBound(rows[0], 1), 5);
 }
 
+// Guards against a large answer journalled whole (thousands of rows on
+// every lookup) and against a small one cut or reworded.
+TEST_F(HostServicesTest, JournalKeepsTheStartOfALargeLookupAnswer) {
+  std::vector<Variant> many;
+  for (int i = 0; i < 1000; ++i) many.push_back(VarArrayOf({Variant("S" + std::to_string(i)), Variant(i)}));
+  const Variant large = VarArrayOf(std::move(many));
+  const AnsiString excerpt = DescribeVariantExcerpt(large, 40);
+  EXPECT_EQ(excerpt.rfind("[[\"S0\", 0], [\"S1\", 1], ", 0), 0u) << excerpt;
+  EXPECT_LT(excerpt.size(), 120u) << excerpt;
+  EXPECT_TRUE(excerpt.ends_with(" of 1000 elements)]")) << excerpt;
+  const Variant small = VarArrayOf({VarArrayOf({Variant("S001"), Variant::Null()}), Variant()});
+  EXPECT_EQ(DescribeVariantExcerpt(small, 40), DescribeVariant(small));
+
+  App().Script().ScriptLookup(large);
+  OleCall(FLookup, "F2GetData", {Request("PURMA", "01", VarArrayOf({""}), true, "")});
+  EXPECT_LT(App().Script().Journal().back().Answer.size(), 2200u);
+}
+
 // The default answer is filtered by the request's arguments and current
 // text; nothing matching means nothing chosen (Empty).
 TEST_F(HostServicesTest, F2GetDataFiltersByArgumentsAndCurrentText) {

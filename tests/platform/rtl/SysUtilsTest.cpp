@@ -131,6 +131,11 @@ TEST(SysUtilsTest, CompareTextIgnoresAsciiCaseOnly) {
       {std::string(Yin), std::string(Fei), 1},
       {Cat({Zhong, "abc"}), Cat({Zhong, "ABC"}), 0},
       {"\xE4", "\xC4", 1},  // ä and Ä in 1252 bytes: not ASCII, not folded
+      // An ASCII start, then a character whose trail bytes differ in case:
+      // the walk past the ASCII part still keeps trail bytes as they are.
+      {"ab\x81\x61", "AB\x81\x41", 1},
+      {Cat({"Xy", Zhong}), Cat({"xY", Zhong}), 0},
+      {"ab", "AB\x81\x41", -1},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(Hex(row.A) + " vs " + Hex(row.B));

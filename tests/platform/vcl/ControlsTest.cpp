@@ -368,6 +368,67 @@ TEST_F(ControlsTest, ResizeOnlyOnRealSizeChange) {
   }
 }
 
+// A windowed control that logs the moves it is told of.
+class TMoveLogWin : public TCustomControl {
+  KULR_CLASS(TMoveLogWin, TCustomControl)
+  explicit TMoveLogWin(TComponent* owner) : TCustomControl(owner) {}
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_MOVE) {
+      const TPoint at = LParamToPoint(lParam);
+      Record("moved to " + std::to_string(at.X) + "," + std::to_string(at.Y));
+    }
+    return TCustomControl::WndProc(msg, wParam, lParam);
+  }
+};
+
+const TClass& TMoveLogWin::StaticClass() {
+  static const TClass& record = TClassBuilder<TMoveLogWin>().Build();
+  return record;
+}
+
+struct TMoveRow {
+  const char* Name;
+  TRect Bounds;
+  std::vector<std::string> Log;  // of the windowed control
+  int Watched;                   // WM_MOVE seen by a watcher, either kind
+};
+
+// Guards against a window not told that it moved (a form repaints what it
+// uncovered on it), told of a mere resize or while it is read, and against
+// watchers hearing one move twice.
+TEST_F(ControlsTest, WindowsAreToldTheyMovedAndWatchersHearItOnce) {
+  const TMoveRow rows[] = {
+      {"same bounds", Bounds(10, 10, 50, 20), {}, 0},
+      {"moved", Bounds(15, 12, 50, 20), {"moved to 15,12"}, 1},
+      {"resized", Bounds(10, 10, 60, 30), {}, 0},
+      {"moved and resized", Bounds(-5, 6, 60, 30), {"moved to -5,6"}, 1},
+  };
+  for (const TMoveRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    for (bool windowed : {true, false}) {
+      TLogWin parent(nullptr, "parent");
+      TControl* c = windowed ? static_cast<TControl*>(NewObject<TMoveLogWin>(nullptr))
+                             : NewObject<TLogGraphic>(nullptr, "c");
+      c->SetParent(&parent);
+      c->SetBounds(10, 10, 50, 20);
+      int watched = 0;
+      c->AddMessageWatch(&watched, [&watched](UINT msg) { watched += msg == WM_MOVE; });
+      gLog.clear();
+      c->SetBoundsRect(row.Bounds);
+      std::vector<std::string> moves;
+      for (const std::string& entry : gLog)
+        if (entry.rfind("moved", 0) == 0) moves.push_back(entry);
+      EXPECT_EQ(moves, windowed ? row.Log : std::vector<std::string>{}) << windowed;
+      EXPECT_EQ(watched, row.Watched) << windowed;
+    }
+  }
+  TMoveLogWin loading(nullptr);
+  loading.Loading();
+  gLog.clear();
+  loading.SetBounds(7, 8, 10, 10);
+  EXPECT_TRUE(gLog.empty());
+}
+
 // While a control loads, size changes raise nothing; WM_SIZE re-lays out
 // and raises Resize on demand.
 TEST_F(ControlsTest, NoResizeWhileLoadingAndWmSizeRelaysOut) {
