@@ -43,6 +43,7 @@ set(KULR_LAYER_host "platform;kulr31")
 # read-only access and lookup statements; they belong below both.
 set(KULR_LAYER_appserver "platform;host")
 set(KULR_LAYER_libs "platform")
+set(KULR_LAYER_portal "platform")
 set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_tools/pinyin-table "platform")
 # Benchmarks may measure anything.
@@ -55,6 +56,8 @@ set(KULR_LAYER_EXTRA_tests/host "appserver;plugin;forms")
 set(KULR_LAYER_EXTRA_tests/forms "host;appserver;plugin")
 # The lookup combo is tried against the in-process report server.
 set(KULR_LAYER_EXTRA_tests/components "appserver;host")
+# The web-service library is tried against the loopback portal.
+set(KULR_LAYER_EXTRA_tests/libs "portal")
 
 set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/com platform/vcl platform/data
     platform/xml platform/net platform/env)
