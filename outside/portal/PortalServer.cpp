@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstring>
 #include <pugixml.hpp>
@@ -159,6 +160,18 @@ void TPortalServer::Stop() {
 
 std::string TPortalServer::Address() const {
   return "http://127.0.0.1:" + std::to_string(FPort) + PortalServicePath;
+}
+
+std::string TPortalServer::ListenAddress() const {
+  if (!FDaemon) return "";
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(FDaemon, MHD_DAEMON_INFO_LISTEN_FD);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  if (!info || getsockname(info->listen_fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+    return "";
+  char text[INET_ADDRSTRLEN] = "";
+  inet_ntop(AF_INET, &bound.sin_addr, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(ntohs(bound.sin_port));
 }
 
 std::string TPortalServer::LastMethod() const {

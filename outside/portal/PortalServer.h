@@ -55,6 +55,9 @@ public:
   void Stop();
   bool Running() const { return FDaemon != nullptr; }
   uint16_t Port() const { return FPort; }
+  // The address the listening socket is bound to, "a.b.c.d:port" ("" when
+  // stopped).
+  std::string ListenAddress() const;
   // "http://127.0.0.1:<port>" + PortalServicePath.
   std::string Address() const;
 
