@@ -47,7 +47,7 @@ set(KULR_LAYER_portal "platform")
 set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_tools/pinyin-table "platform")
 # Benchmarks may measure anything.
-set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;host;appserver;libs")
+set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;host;appserver;libs;portal")
 # The tests of a folder may include what the folder may include, plus these:
 # the host's tests run the installation end to end (the server objects it
 # registers, the forms it drives through the plug-in's contract), and the
@@ -58,6 +58,8 @@ set(KULR_LAYER_EXTRA_tests/forms "host;appserver;plugin")
 set(KULR_LAYER_EXTRA_tests/components "appserver;host")
 # The web-service library is tried against the loopback portal.
 set(KULR_LAYER_EXTRA_tests/libs "portal")
+# The notify dialogs fetch portal users from the loopback portal.
+set(KULR_LAYER_EXTRA_tests/notify "portal")
 
 set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/com platform/vcl platform/data
     platform/xml platform/net platform/env)

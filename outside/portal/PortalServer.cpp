@@ -98,6 +98,16 @@ const std::vector<TPortalUser>& SeededPortalUsers() {
   return users;
 }
 
+namespace {
+
+std::string OutOfServiceAnswer(const std::string& description) {
+  pugi::xml_document answer;
+  StartAnswer(answer, "1", description);
+  return Serialized(answer);
+}
+
+}  // namespace
+
 std::string PortalAnswer(std::string_view method, std::string_view request,
                          const std::vector<TPortalUser>& users) {
   pugi::xml_document answer;
@@ -174,6 +184,11 @@ std::string TPortalServer::ListenAddress() const {
   return std::string(text) + ":" + std::to_string(ntohs(bound.sin_port));
 }
 
+void TPortalServer::SetOutOfService(const std::string& description) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FOutOfService = description;
+}
+
 std::string TPortalServer::LastMethod() const {
   std::lock_guard<std::mutex> lock(FLock);
   return FLastMethod;
@@ -194,10 +209,13 @@ TPortalServer::TReply TPortalServer::Answer(std::string_view path, std::string_v
   std::string_view method = soapAction;
   if (method.size() >= 2 && method.front() == '"' && method.back() == '"')
     method = method.substr(1, method.size() - 2);
+  std::string outOfService;
   {
     std::lock_guard<std::mutex> lock(FLock);
     FLastMethod = method;
     FLastRequest = body;
+    outOfService = FOutOfService;
   }
+  if (!outOfService.empty()) return {200, OutOfServiceAnswer(outOfService)};
   return {200, PortalAnswer(method, body, FUsers)};
 }

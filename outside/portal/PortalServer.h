@@ -61,6 +61,10 @@ public:
   // "http://127.0.0.1:<port>" + PortalServicePath.
   std::string Address() const;
 
+  // While set, every call answers code "1" with this Description (a portal
+  // down for maintenance); "" serves again.
+  void SetOutOfService(const std::string& description);
+
   // The method and body of the last POST that reached the service path.
   std::string LastMethod() const;
   std::string LastRequest() const;
@@ -80,4 +84,5 @@ private:
   mutable std::mutex FLock;
   std::string FLastMethod;
   std::string FLastRequest;
+  std::string FOutOfService;
 };
