@@ -20,6 +20,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/FormsTestSupport.h"
 #include "platform/vcl/Registration.h"
+#include "platform/rtl/VarConvert.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/Paths.h"
@@ -190,6 +191,39 @@ INSTANTIATE_TEST_SUITE_P(Table, NotifyTypeTest,
                                            TTypeRow{"Portal", "Y", true, "5.Portal用户"},
                                            TTypeRow{"PortalWithoutAddress", "Y", false, "1.系统用户"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Guards against the language file's column captions not replacing the
+// designed ones (key "Cells" + column + "0").
+TEST_F(NotifyDialogTest, ColumnCaptionsFromLanguageFile) {
+  FInstall.Write("MultiLanguage/CHS/TfrmNotify.Lng", "<R><Cells30 Msg=\"Address\"/><Cells70 Msg=\"Mail\"/></R>");
+  Edit("", "N", "", [](TfrmNotify& form, TTestDriver&) {
+    EXPECT_EQ(form.grReceive->Cells(rcId, 0), "收件人");
+    EXPECT_EQ(form.grReceive->Cells(rcMail, 0), "Address");
+    EXPECT_EQ(form.grReceive->Cells(rcByMail, 0), "Mail");
+    return false;
+  });
+}
+
+// ---- The portal user picker ----
+
+// Guards against the picker keeping its owner's caption, and against a
+// close on no data row giving a pair.
+TEST_F(NotifyDialogTest, PickerCaptionAndEmptyChoice) {
+  TForm* owner = NewObject<TForm>(nullptr);
+  owner->SetCaption("owner");
+  TfrmPortalUser* picker = NewObject<TfrmPortalUser>(owner);
+  EXPECT_EQ(picker->Caption(), "Portal 用户信息查询");
+  EXPECT_EQ(picker->grUser->Cells(0, 0), "用户编号");
+  EXPECT_TRUE(picker->grUser->Options().Contains(goRowSelect));
+  bool canClose = true;
+  picker->FormCloseQuery(picker, canClose);
+  EXPECT_TRUE(picker->FChosen.IsEmpty());
+  picker->grUser->SetCells(0, 1, "P1");
+  picker->grUser->SetCells(1, 1, "n");
+  picker->FormCloseQuery(picker, canClose);
+  EXPECT_EQ(VarToStr(picker->FChosen[1]), "n");
+  Free(owner);
+}
 
 // ---- Portal users ----
 
