@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 
 #include "platform/win/DynLib.h"
@@ -52,6 +53,7 @@ protected:
     File = folder + "/answer.tmp";
   }
 
+public:
   // A port on 127.0.0.1 that accepts connections into its backlog but never
   // answers; closed with the test.
   struct TSilentPort {
@@ -69,6 +71,7 @@ protected:
     ~TSilentPort() { close(Fd); }
   };
 
+protected:
   static inline TDynLib* Lib = nullptr;
   static inline TCallWebServiceFxProc Call = nullptr;
   static inline TCallWebServiceFxExProc CallEx = nullptr;
@@ -137,6 +140,48 @@ INSTANTIATE_TEST_SUITE_P(
                     TFailRow{"Refused", "{closed}", CWS_E_CONNECT},
                     TFailRow{"NeverAnswers", "{silent}", CWS_E_TIMEOUT}),
     [](const testing::TestParamInfo<TFailRow>& info) { return std::string(info.param.Name); });
+
+// A port on 127.0.0.1 that answers its first request with a redirect to
+// location, from a thread of its own.
+class TRedirectPort {
+public:
+  TRedirectPort(int status, std::string location) {
+    Thread = std::thread([this, status, location] {
+      const int client = accept(Listener.Fd, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[4096];
+      (void)read(client, buffer, sizeof buffer);
+      const std::string answer = "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + location +
+                                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      (void)write(client, answer.data(), answer.size());
+      close(client);
+    });
+  }
+  ~TRedirectPort() {
+    shutdown(Listener.Fd, SHUT_RDWR);
+    Thread.join();
+  }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(Listener.Port) + "/"; }
+
+private:
+  CallWebServiceTest::TSilentPort Listener;
+  std::thread Thread;
+};
+
+// Guards against a redirect leading to a scheme other than http and https
+// (a "file:" target would read local files), and against a redirect that
+// keeps the method not being followed.
+TEST_F(CallWebServiceTest, RedirectsFollowedToHttpOnly) {
+  {
+    TRedirectPort toFile(302, "file:///etc/passwd");
+    EXPECT_EQ(Call(toFile.Address().c_str(), PortalUserMethod, kRequest, File.c_str()), CWS_E_SCHEME);
+    EXPECT_EQ(ReadAll(File).find("root:"), std::string::npos);
+  }
+  TRedirectPort toPortal(307, Portal->Address());
+  ASSERT_EQ(Call(toPortal.Address().c_str(), PortalUserMethod, kRequest, File.c_str()), CWS_OK);
+  EXPECT_EQ(Portal->LastRequest(), kRequest);
+  EXPECT_NE(ReadAll(File).find("<Status code=\"0\""), std::string::npos);
+}
 
 // Guards against an endless or huge answer filling the disk.
 TEST_F(CallWebServiceTest, BodyOverLimitStops) {
