@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/Paths.h"
+#include "platform/win/SystemInfo.h"
 #include "portal/PortalServer.h"
 
 namespace {
@@ -327,6 +329,20 @@ TEST_F(NotifyPortalTest, CallLeavesNoTemporaryFile) {
   EXPECT_FALSE(CallWebService(Portal.Address(), PortalUserMethodName, "<Request/>").empty());
   EXPECT_THROW(CallWebService("http://127.0.0.1:1/", PortalUserMethodName, "<Request/>"), EWebServiceError);
   EXPECT_EQ(leftovers(), 0);
+}
+
+// Guards against the tracing pause missing when the host was started with
+// "T" last, or shown otherwise. The case runs itself again with "T" as the
+// last argument, since that is read from the process's own command line.
+TEST_F(NotifyPortalTest, TracingPauseOnlyWithLastArgumentT) {
+  const char kPause[] = "跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。";
+  CallWebService(Portal.Address(), PortalUserMethodName, "<Request/>");
+  const bool traced = GetLastCommandLineArg() == "T";
+  ASSERT_EQ(Messages(), traced ? std::vector<std::string>{kPause} : std::vector<std::string>{});
+  if (traced) return;
+  const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
+                              " --gtest_filter=NotifyPortalTest.TracingPauseOnlyWithLastArgumentT T >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
