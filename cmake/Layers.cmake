@@ -44,10 +44,11 @@ set(KULR_LAYER_companydata "platform")
 set(KULR_LAYER_host "platform;kulr31;companydata")
 set(KULR_LAYER_appserver "platform;companydata")
 set(KULR_LAYER_libs "platform")
+set(KULR_LAYER_portal "platform")
 set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_tools/pinyin-table "platform")
 # Benchmarks may measure anything.
-set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;companydata;host;appserver;libs")
+set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;companydata;host;appserver;libs;portal")
 # The tests of a folder may include what the folder may include, plus these:
 # the host's tests run the installation end to end (the server objects it
 # registers, the forms it drives through the plug-in's contract), and the
@@ -57,6 +58,10 @@ set(KULR_LAYER_EXTRA_tests/forms "companydata;host;appserver;plugin")
 # The lookup combo is tried against the in-process report server over a
 # seeded company database.
 set(KULR_LAYER_EXTRA_tests/components "appserver;companydata")
+# The web-service library is tried against the loopback portal.
+set(KULR_LAYER_EXTRA_tests/libs "portal")
+# The notify dialogs fetch portal users from the loopback portal.
+set(KULR_LAYER_EXTRA_tests/notify "portal")
 
 set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/com platform/vcl platform/data
     platform/xml platform/net platform/env)

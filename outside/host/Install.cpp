@@ -367,6 +367,53 @@ void LayOut(const TInstallOptions& options, TInstallResult& result, const std::s
             bool companyDbThere, bool serverStoreThere);
 }  // namespace
 
+namespace {
+
+// The portal settings go into a database the notify dialog reads and a
+// request line the web-service library sends: printable ASCII, no blanks.
+void CheckPortalOptions(const TInstallOptions& options) {
+  const std::string& address = options.PortalAddress;
+  if (!address.empty()) {
+    const bool http = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    bool printable = address.size() <= 255;
+    for (char c : address) printable = printable && c > 0x20 && c < 0x7F;
+    if (!http || !printable)
+      Fail("the portal address " + Shown(address) +
+           " is not an http or https address of at most 255 printable characters without blanks");
+  }
+  if (!options.StartupPortal.empty() && options.StartupPortal != "Y" && options.StartupPortal != "N")
+    Fail("--startup-portal takes Y or N, not " + Shown(options.StartupPortal));
+}
+
+void WritePortalSettings(const std::string& companyDb, const TInstallOptions& options) {
+  sqlite3* db = nullptr;
+  std::string problem;
+  if (sqlite3_open_v2(companyDb.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    problem = db ? sqlite3_errmsg(db) : "out of memory";
+  } else {
+    const std::pair<const char*, const std::string*> settings[] = {
+        {"Portal WS", &options.PortalAddress}, {"StartupPortal", &options.StartupPortal}};
+    for (const auto& [key, value] : settings) {
+      if (value->empty() || !problem.empty()) continue;
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db,
+                             "INSERT INTO ORLANINTMA (MA001, MA003) VALUES (?1, ?2) "
+                             "ON CONFLICT (MA001) DO UPDATE SET MA003 = excluded.MA003",
+                             -1, &statement, nullptr) != SQLITE_OK ||
+          sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC) != SQLITE_OK ||
+          sqlite3_bind_text(statement, 2, value->c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
+          sqlite3_step(statement) != SQLITE_DONE)
+        problem = sqlite3_errmsg(db);
+      sqlite3_finalize(statement);
+    }
+  }
+  sqlite3_close(db);
+  if (!problem.empty())
+    Fail("cannot write the portal settings into " + Shown(companyDb) + ": " + problem);
+}
+
+}  // namespace
+
 TInstallResult InstallDemo(const TInstallOptions& options) {
   if (options.Folder.empty()) Fail("no installation folder given");
   std::error_code ec;
@@ -397,6 +444,7 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
 
   result.ServerModule = LocateServerModule(options.ServerModule);
   CheckName(result.ServerModule, "the application server module");
+  CheckPortalOptions(options);
   if (options.SeedFile.empty()) Fail("no seed script given");
   try {
     CheckRegularFile(options.SeedFile, "the seed script");
@@ -485,6 +533,15 @@ void LayOut(const TInstallOptions& options, TInstallResult& result, const std::s
   result.Made.push_back("  folders        " + folderList);
 
   result.Made.push_back(companyDbLine);
+  if (!options.PortalAddress.empty() || !options.StartupPortal.empty()) {
+    WritePortalSettings(companyDb, options);
+    if (!options.PortalAddress.empty())
+      result.Made.push_back("  " + std::string(InstallCompanyDbName) + "     Portal WS = " +
+                            options.PortalAddress);
+    if (!options.StartupPortal.empty())
+      result.Made.push_back("  " + std::string(InstallCompanyDbName) + "     StartupPortal = " +
+                            options.StartupPortal);
+  }
 
   if (options.Reseed && serverStoreThere) {
     // SQLite's side files go too: a journal left behind would be played
@@ -546,6 +603,10 @@ TInstallOptions ParseInstallArgs(const std::vector<std::string>& args,
       options.ServerModule = value("--server-module");
     } else if (arg == "--seed") {
       options.SeedFile = value("--seed");
+    } else if (arg == "--portal") {
+      options.PortalAddress = value("--portal");
+    } else if (arg == "--startup-portal") {
+      options.StartupPortal = value("--startup-portal");
     } else if (!arg.empty() && arg[0] == '-') {
       Fail("unknown option " + Shown(arg));
     } else if (!options.Folder.empty()) {
@@ -586,6 +647,7 @@ int RunInstallCommand(const std::vector<std::string>& args, const std::string& s
 
 const char* const InstallUsage =
     "usage: kulr31-host install DIR [--force] [--reseed] [--server-module PATH] [--seed SEED]\n"
+    "                               [--portal ADDRESS] [--startup-portal Y|N]\n"
     "\n"
     "Lays out a demo installation in DIR (created when missing): the registry file\n"
     "registry.ini, the profiles HelmarC.ini and HelmarS.ini, the folders\n"
@@ -601,4 +663,7 @@ const char* const InstallUsage =
     "  --server-module PATH  the application server module the registry names\n"
     "                        (default: kulr31-appserver-objects.so next to this program)\n"
     "  --seed SEED           the company database's seed script\n"
-    "                        (default: the repository's seed/company.sql)\n";
+    "                        (default: the repository's seed/company.sql)\n"
+    "  --portal ADDRESS      the portal web service's address (\"Portal WS\"), as\n"
+    "                        kulr31-portal prints it\n"
+    "  --startup-portal Y|N  whether the company uses the portal (\"StartupPortal\")\n";

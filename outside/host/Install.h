@@ -46,6 +46,10 @@ struct TInstallOptions {
   std::string SeedFile;      // the company database's seed script
   bool Force = false;        // lay out over a non-empty folder that holds no demo installation
   bool Reseed = false;       // build the company database again and drop the server store
+  // The company settings of the portal the notify dialog asks for its users;
+  // "" keeps what the database holds.
+  std::string PortalAddress;  // "Portal WS": an http or https address
+  std::string StartupPortal;  // "StartupPortal": "Y" or "N"
 };
 
 struct TInstallResult {
@@ -76,6 +80,7 @@ std::string FormatInstallReport(const TInstallResult& result);
 
 // The install command's arguments (after "install"):
 //   DIR [--force] [--reseed] [--server-module PATH] [--seed FILE]
+//       [--portal ADDRESS] [--startup-portal Y|N]
 // options in any order; seedFile is the seed when --seed is not given.
 // Raises EInstallError for anything else.
 TInstallOptions ParseInstallArgs(const std::vector<std::string>& args,

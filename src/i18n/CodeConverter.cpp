@@ -7,6 +7,7 @@
 #include "platform/env/HelmarINI.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/VarConvert.h"
+#include "platform/vcl/Aligrid.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Collection.h"
@@ -127,6 +128,21 @@ void ConvertStringGrid(TCodeConverter& converter, TComponent* component, int mod
     }
 }
 
+// The string grid's cells, then each cell's hint and each column's list
+// items (whole list text at once, as a combo box's).
+void ConvertStringAlignGrid(TCodeConverter& converter, TComponent* component, int mode) {
+  ConvertStringGrid(converter, component, mode);
+  auto& grid = static_cast<TStringAlignGrid&>(*component);
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      AnsiString hint = grid.HintCell(col, row);
+      if (!hint.empty()) grid.SetHintCell(col, row, converter.ConvertText(mode, hint));
+    }
+    TStrings& items = *grid.ColumnItems(col);
+    if (items.Count() > 0) items.SetText(converter.ConvertText(mode, items.Text()));
+  }
+}
+
 }  // namespace
 
 // The rules of the standard classes, registered with the converter's class.
@@ -137,6 +153,7 @@ void RegisterStandardConvertRules() {
   RegisterConvertClassRule(TMenu::StaticClass(), ConvertMenu, /*inMode4=*/true);
   RegisterConvertClassRule(TCustomTreeView::StaticClass(), ConvertTreeView);
   RegisterConvertClassRule(TStringGrid::StaticClass(), ConvertStringGrid);
+  RegisterConvertClassRule(TStringAlignGrid::StaticClass(), ConvertStringAlignGrid);
 }
 
 const std::vector<const char*>& ClassesNeedingConvertRules() {

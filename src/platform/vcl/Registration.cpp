@@ -1,5 +1,6 @@
 #include "platform/vcl/Registration.h"
 
+#include "platform/vcl/Aligrid.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -36,5 +37,6 @@ void RegisterStandardClasses() {
   RegisterListViewsClasses();
   RegisterMenusClasses();
   RegisterGridsClasses();
+  RegisterAligridClasses();
   RegisterToolWinClasses();
 }

@@ -95,7 +95,7 @@ TEST_F(ComponentRulesTest, ConversionReachesTheComponentsInnerTexts) {
 // fails here the day it is registered, so that it leaves the gaps and its
 // rule is checked.
 TEST_F(ComponentRulesTest, EveryRegisteredClassNeedingAConversionRuleHasOne) {
-  const std::set<std::string> notOfferedYet = {"TDBNavigator", "TStringAlignGrid"};
+  const std::set<std::string> notOfferedYet = {"TDBNavigator"};
   for (const char* name : ClassesNeedingConvertRules()) {
     SCOPED_TRACE(name);
     const TClass* aClass = FindClass(name);

@@ -204,6 +204,45 @@ TEST_F(InstallTest, LaysOutEveryFolderAndTheCompanyDatabase) {
             std::string::npos);
 }
 
+// Guards against the portal settings not reaching the company database the
+// notify dialog reads, a refresh that drops them, and a bad address or
+// switch getting in.
+TEST_F(InstallTest, WritesPortalSettingsIntoCompanyDatabase) {
+  const auto setting = [](const TInstallResult& install, const char* key) {
+    const TCompanyDb company(install.Folder + "company.db");
+    const auto rows = company.Select("SELECT MA003 FROM ORLANINTMA WHERE MA001 = ?1", {key});
+    return rows.empty() ? std::string("<none>") : std::string(rows[0][0]);
+  };
+  TInstallOptions options = Options();
+  options.PortalAddress = "http://127.0.0.1:40123/portal/services/PortalService";
+  options.StartupPortal = "Y";
+  const TInstallResult install = InstallDemo(options);
+  EXPECT_EQ(setting(install, "Portal WS"), options.PortalAddress);
+  EXPECT_EQ(setting(install, "StartupPortal"), "Y");
+  EXPECT_NE(FormatInstallReport(install).find("StartupPortal = Y"), std::string::npos);
+
+  options.PortalAddress.clear();
+  options.StartupPortal = "N";
+  InstallDemo(options);
+  EXPECT_EQ(setting(install, "Portal WS"), "http://127.0.0.1:40123/portal/services/PortalService");
+  EXPECT_EQ(setting(install, "StartupPortal"), "N");
+
+  for (const auto& [address, startup] :
+       std::vector<std::pair<std::string, std::string>>{{"file:///etc/passwd", ""},
+                                                        {"http://a b/", ""},
+                                                        {"", "yes"}}) {
+    SCOPED_TRACE(address + "|" + startup);
+    options.PortalAddress = address;
+    options.StartupPortal = startup;
+    EXPECT_THROW(InstallDemo(options), EInstallError);
+  }
+  EXPECT_EQ(setting(install, "StartupPortal"), "N");
+  const TInstallOptions parsed =
+      ParseInstallArgs({"d", "--portal", "http://h/p", "--startup-portal", "Y"}, "s.sql");
+  EXPECT_EQ(parsed.PortalAddress, "http://h/p");
+  EXPECT_EQ(parsed.StartupPortal, "Y");
+}
+
 // Guards against a refresh that loses the stores (schemes, jobs, the
 // company's data) or keeps a profile someone broke, and against a reseed
 // that keeps what it should replace.
