@@ -11,6 +11,7 @@
 #include "components/ZubRadioGroup.h"
 #include "env/HelmarINI.h"
 #include "forms/BaseGeneU.h"
+#include "forms/BaseOpt.h"
 #include "forms/GeneConditionCF.h"
 #include "forms/base/BaseForms.h"
 #include "lib/LibRTTI.h"
@@ -755,5 +756,6 @@ void RegisterConditionFormClasses() {
   RegisterBaseFormClasses();
   RegisterClass(TfrmBaseGene::StaticClass());
   RegisterGeneConditionClasses();
+  RegisterGenerationOptionClasses();
   RegisterConditionFormResources();
 }

@@ -1,0 +1,197 @@
+#include "forms/BaseOpt.h"
+
+#include <exception>
+
+#include "components/ExtPage.h"
+#include "components/F2Button.h"
+#include "platform/com/OleCall.h"
+#include "platform/data/SConnect.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/VarConvert.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Mask.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Registration.h"
+#include "platform/vcl/Spin.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+AnsiString ErrorText(const std::exception& error) {
+  if (const auto* e = dynamic_cast<const Exception*>(&error)) return e->Message();
+  return error.what();
+}
+
+}  // namespace
+
+TfrmBaseOpt::TfrmBaseOpt(TComponent* owner) : TfrmBaseGene(owner) {}
+
+// ---- Initialisation and connection ----
+
+bool TfrmBaseOpt::Initialize(const Variant& hostParams) {
+  NotifyXml.clear();
+  if (!TfrmBaseGene::Initialize(hostParams)) return false;
+  if (edDate != nullptr) edDate->SetText("");
+  // Without the database kind or the user's rights the form would run with
+  // rights it was never given: it refuses to start instead.
+  bool ready = FAppServer.GetIf<TDispatchRef>() != nullptr;
+  if (ready) {
+    try {
+      SqlType = OleGet(FAppServer, "SQLType").AsInteger();
+    } catch (const std::exception& error) {
+      RecordError(ErrorText(error));
+      ready = false;
+    }
+  }
+  if (!ready || !LoadPermissions()) {
+    ReportMessage("E;000006");
+    return false;
+  }
+  tsPeriodOption->SetTabVisible(btnPeriod->Down());
+  PeriodPageFresh = true;
+  return true;
+}
+
+void TfrmBaseOpt::ConfigureConnection(TSocketConnection* connection) {
+  connection->SetServerName("DerezaRozududA.dmReportCounter");
+}
+
+bool TfrmBaseOpt::LoadPermissions() {
+  if (FAppServer.GetIf<TDispatchRef>() == nullptr) return false;
+  Variant rights;
+  try {
+    Variant request = VarArrayOf({Variant(FDBName), Variant(FUserID), Variant(FProgramID), Variant("")});
+    rights = OleCall(FAppServer, "GetPower", {Variant::ByRef(request)});
+  } catch (const std::exception& error) {
+    RecordError(ErrorText(error));
+    return false;
+  }
+  LoadRights(rights);
+  return true;
+}
+
+void TfrmBaseOpt::SetupProgram() {
+  TfrmBaseGene::SetupProgram();
+  SetDateFields("edDate,meStartDate,meEndDate");
+  FEnvCount = 12;
+  FOptionFlags = OPTION_LOOKUP_SERVICE;
+}
+
+// ---- The page's cycle ----
+
+TCycleStyle TfrmBaseOpt::CycleStyle() const {
+  if (rdoEveryWeek->Checked()) return TCycleStyle::Weekly;
+  if (rdoEveryMonth->Checked()) return TCycleStyle::Monthly;
+  if (rbEveryHour->Checked()) return TCycleStyle::Hourly;
+  return TCycleStyle::Daily;
+}
+
+TCycleInput TfrmBaseOpt::CycleInput() const {
+  TCycleInput input;
+  input.Style = CycleStyle();
+  input.MonthByWeekday = rdomonth_2->Checked();
+  input.Days = meDay->Text();
+  input.Weeks = meWeek->Text();
+  input.Weekday = cboDayofWeek->ItemIndex();
+  input.Months1 = meMonth_M1->Text();
+  input.MonthDay = meMonth_D->Text();
+  input.Months2 = meMonth_M2->Text();
+  input.Ordinal = cbo1Month_M2->ItemIndex();
+  input.MonthWeekday = cbo2Month_M2->ItemIndex();
+  input.EveryHours = edEveryHour->Text();
+  return input;
+}
+
+// ---- Registration ----
+
+const TClass& TfrmBaseOpt::StaticClass() {
+  static const TClass& record = []() -> const TClass& {
+    using F = TfrmBaseOpt;
+    TClassBuilder<F> b;
+    b.Field("grpGenTime", &F::grpGenTime)
+        .Field("rdoQueue", &F::rdoQueue)
+        .Field("rdoRealTime", &F::rdoRealTime)
+        .Field("rdoExceptTime", &F::rdoExceptTime)
+        .Field("pnlTime", &F::pnlTime)
+        .Field("edDate", &F::edDate)
+        .Field("btnDate", &F::btnDate)
+        .Field("edHour", &F::edHour)
+        .Field("edMin", &F::edMin)
+        .Field("edSec", &F::edSec)
+        .Field("lalHour", &F::lalHour)
+        .Field("lblMin", &F::lblMin)
+        .Field("lblSec", &F::lblSec)
+        .Field("chkNotify", &F::chkNotify)
+        .Field("btnNotify", &F::btnNotify)
+        .Field("grpAlarm", &F::grpAlarm)
+        .Field("chkZubPager", &F::chkZubPager)
+        .Field("chkAlarm", &F::chkAlarm)
+        .Field("btnPeriod", &F::btnPeriod)
+        .Field("tsPeriodOption", &F::tsPeriodOption)
+        .Field("sePeriodHour", &F::sePeriodHour)
+        .Field("sePeriodMin", &F::sePeriodMin)
+        .Field("gbCycleStyle", &F::gbCycleStyle)
+        .Field("rdoEveryday", &F::rdoEveryday)
+        .Field("rdoEveryWeek", &F::rdoEveryWeek)
+        .Field("rdoEveryMonth", &F::rdoEveryMonth)
+        .Field("rbEveryHour", &F::rbEveryHour)
+        .Field("pnDay", &F::pnDay)
+        .Field("meDay", &F::meDay)
+        .Field("pnWeek", &F::pnWeek)
+        .Field("meWeek", &F::meWeek)
+        .Field("cboDayofWeek", &F::cboDayofWeek)
+        .Field("pnMonth", &F::pnMonth)
+        .Field("rdomonth_1", &F::rdomonth_1)
+        .Field("meMonth_M1", &F::meMonth_M1)
+        .Field("meMonth_D", &F::meMonth_D)
+        .Field("rdomonth_2", &F::rdomonth_2)
+        .Field("meMonth_M2", &F::meMonth_M2)
+        .Field("cbo1Month_M2", &F::cbo1Month_M2)
+        .Field("cbo2Month_M2", &F::cbo2Month_M2)
+        .Field("pnEveryHour", &F::pnEveryHour)
+        .Field("edEveryHour", &F::edEveryHour)
+        .Field("gbCycleRang", &F::gbCycleRang)
+        .Field("meStartDate", &F::meStartDate)
+        .Field("btnStartDate", &F::btnStartDate)
+        .Field("rbCycleRang_1", &F::rbCycleRang_1)
+        .Field("rbCycleRang_2", &F::rbCycleRang_2)
+        .Field("meCycleRang_2", &F::meCycleRang_2)
+        .Field("rbCycleRang_3", &F::rbCycleRang_3)
+        .Field("lblPeriod11", &F::lblPeriod11)
+        .Field("meEndDate", &F::meEndDate)
+        .Field("btnEndDate", &F::btnEndDate)
+        .Field("gbDynamicFields", &F::gbDynamicFields)
+        .Field("cbocondition", &F::cbocondition)
+        .Field("pnEdit", &F::pnEdit)
+        .Field("edChangeDate", &F::edChangeDate)
+        .Field("seDay1", &F::seDay1)
+        .Field("cboDay1", &F::cboDay1)
+        .Field("cboDay2", &F::cboDay2)
+        .Field("seDay2", &F::seDay2)
+        .Field("pnSp", &F::pnSp)
+        .Field("spChangeDate_B", &F::spChangeDate_B)
+        .Field("seDay_B1", &F::seDay_B1)
+        .Field("cboDay_B1", &F::cboDay_B1)
+        .Field("cboDay_B2", &F::cboDay_B2)
+        .Field("seDay_B2", &F::seDay_B2)
+        .Field("spChangeDate_E", &F::spChangeDate_E)
+        .Field("seDay_E1", &F::seDay_E1)
+        .Field("cboDay_E1", &F::cboDay_E1)
+        .Field("cboDay_E2", &F::cboDay_E2)
+        .Field("seDay_E2", &F::seDay_E2)
+        .Field("btnSpd", &F::btnSpd)
+        .Field("pmOKExit", &F::pmOKExit)
+        .Field("miOKExit", &F::miOKExit)
+        .Field("miOKNoExit", &F::miOKNoExit)
+        .Field("btnOK01", &F::btnOK01)
+        .Field("btnOK02", &F::btnOK02)
+        .Factory();
+    return b.Build();
+  }();
+  return record;
+}
+
+void RegisterGenerationOptionClasses() { RegisterClass(TfrmBaseOpt::StaticClass()); }

@@ -1,0 +1,152 @@
+// BaseOpt: the condition form with the generation options every report form
+// shares: when the job runs (queue, real time or a given time), the periodic
+// page (run time, cycle, cycle range and the rules that move the job's date
+// conditions with each run), the completion notice's switch, and the OK
+// button's menu that says whether the form closes after a submission. The
+// rules without a form are in BaseOptU.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "forms/BaseGene.h"
+#include "forms/BaseOptU.h"
+
+class TGroupBox;
+class TRadioButton;
+class TCheckBox;
+class TEdit;
+class TSpinEdit;
+class TComboBox;
+class TSpeedButton;
+
+class TfrmBaseOpt : public TfrmBaseGene {
+  KULR_CLASS(TfrmBaseOpt, TfrmBaseGene)
+  explicit TfrmBaseOpt(TComponent* owner);
+
+  // ---- Components (bound by name from the form resource) ----
+  // Generation time, on the system page.
+  TGroupBox* grpGenTime = nullptr;
+  TRadioButton* rdoQueue = nullptr;
+  TRadioButton* rdoRealTime = nullptr;
+  TRadioButton* rdoExceptTime = nullptr;
+  TPanel* pnlTime = nullptr;
+  TMaskEdit* edDate = nullptr;
+  TF2Button* btnDate = nullptr;
+  TSpinEdit* edHour = nullptr;
+  TSpinEdit* edMin = nullptr;
+  TSpinEdit* edSec = nullptr;
+  TLabel* lalHour = nullptr;
+  TLabel* lblMin = nullptr;
+  TLabel* lblSec = nullptr;
+  // Completion notice (hidden; the notice's dialog is reached through
+  // EditRecipients).
+  TCheckBox* chkNotify = nullptr;
+  TBitBtn* btnNotify = nullptr;
+  TGroupBox* grpAlarm = nullptr;
+  TCheckBox* chkZubPager = nullptr;
+  TCheckBox* chkAlarm = nullptr;
+  // Periodic toggle and page.
+  TSpeedButton* btnPeriod = nullptr;
+  TTabSheet* tsPeriodOption = nullptr;
+  TSpinEdit* sePeriodHour = nullptr;
+  TSpinEdit* sePeriodMin = nullptr;
+  TGroupBox* gbCycleStyle = nullptr;
+  TRadioButton* rdoEveryday = nullptr;
+  TRadioButton* rdoEveryWeek = nullptr;
+  TRadioButton* rdoEveryMonth = nullptr;
+  TRadioButton* rbEveryHour = nullptr;
+  TPanel* pnDay = nullptr;
+  TSpinEdit* meDay = nullptr;
+  TPanel* pnWeek = nullptr;
+  TSpinEdit* meWeek = nullptr;
+  TComboBox* cboDayofWeek = nullptr;
+  TPanel* pnMonth = nullptr;
+  TRadioButton* rdomonth_1 = nullptr;
+  TSpinEdit* meMonth_M1 = nullptr;
+  TSpinEdit* meMonth_D = nullptr;
+  TRadioButton* rdomonth_2 = nullptr;
+  TSpinEdit* meMonth_M2 = nullptr;
+  TComboBox* cbo1Month_M2 = nullptr;
+  TComboBox* cbo2Month_M2 = nullptr;
+  TPanel* pnEveryHour = nullptr;
+  TEdit* edEveryHour = nullptr;
+  TGroupBox* gbCycleRang = nullptr;
+  TMaskEdit* meStartDate = nullptr;
+  TF2Button* btnStartDate = nullptr;
+  TRadioButton* rbCycleRang_1 = nullptr;
+  TRadioButton* rbCycleRang_2 = nullptr;
+  TSpinEdit* meCycleRang_2 = nullptr;
+  TRadioButton* rbCycleRang_3 = nullptr;
+  TLabel* lblPeriod11 = nullptr;
+  TMaskEdit* meEndDate = nullptr;
+  TF2Button* btnEndDate = nullptr;
+  TGroupBox* gbDynamicFields = nullptr;
+  TComboBox* cbocondition = nullptr;
+  TPanel* pnEdit = nullptr;
+  TCheckBox* edChangeDate = nullptr;
+  TSpinEdit* seDay1 = nullptr;
+  TComboBox* cboDay1 = nullptr;
+  TComboBox* cboDay2 = nullptr;
+  TSpinEdit* seDay2 = nullptr;
+  TPanel* pnSp = nullptr;
+  TCheckBox* spChangeDate_B = nullptr;
+  TSpinEdit* seDay_B1 = nullptr;
+  TComboBox* cboDay_B1 = nullptr;
+  TComboBox* cboDay_B2 = nullptr;
+  TSpinEdit* seDay_B2 = nullptr;
+  TCheckBox* spChangeDate_E = nullptr;
+  TSpinEdit* seDay_E1 = nullptr;
+  TComboBox* cboDay_E1 = nullptr;
+  TComboBox* cboDay_E2 = nullptr;
+  TSpinEdit* seDay_E2 = nullptr;
+  // OK menu.
+  TSpeedButton* btnSpd = nullptr;
+  TPopupMenu* pmOKExit = nullptr;
+  TMenuItem* miOKExit = nullptr;
+  TMenuItem* miOKNoExit = nullptr;
+  TBitBtn* btnOK01 = nullptr;
+  TBitBtn* btnOK02 = nullptr;
+
+  // ---- State ----
+  // The report server's database kind; 0 until initialised.
+  int32_t SqlType = 0;
+  // Rebuilt before every use (BuildCyclePattern of BaseOptU).
+  Variant CyclePattern;
+  // Compact; computed while a periodic job is built.
+  AnsiString FirstRunDate;
+  // One encoded rule per entry of cbocondition, in its order; a job's
+  // copies carry the positions, these never do.
+  std::vector<AnsiString> DynamicFieldRules;
+  // The completion notice's recipient document; empty until asked for.
+  AnsiString NotifyXml;
+  bool ShowOkMenu = true;
+  bool CloseAfterOk = true;
+  // Set at initialisation: the next opening of the periodic page builds it.
+  bool PeriodPageFresh = false;
+  // Editor changes go into the selected rule only while set.
+  bool RuleEditing = false;
+  bool GenTimeChanging = false;
+  // The parts of the required-field list (BaseOptU's JoinRequired).
+  AnsiString BaseRequired;
+  AnsiString TimeRequired;
+  AnsiString CycleRequired = "meDay,meStartDate";
+  AnsiString RangeRequired;
+
+  // ---- Operations ----
+  bool Initialize(const Variant& hostParams) override;
+  void ConfigureConnection(TSocketConnection* connection) override;
+  void SetupProgram() override;
+  // The report server's rights of this user for this program, into
+  // LoadRights; false without a server or when it refuses.
+  virtual bool LoadPermissions();
+
+  // The cycle style chosen on the page.
+  TCycleStyle CycleStyle() const;
+  // The page's cycle fields, as BuildCyclePattern takes them.
+  TCycleInput CycleInput() const;
+};
+
+// Registers the generation-options form and its resource; Calling it again
+// is harmless.
+void RegisterGenerationOptionClasses();
