@@ -6,7 +6,12 @@
 #include "components/F2Button.h"
 #include "platform/com/OleCall.h"
 #include "platform/data/SConnect.h"
+#include "lib/LibStrs.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumConv.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/VarConvert.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -78,6 +83,119 @@ void TfrmBaseOpt::SetupProgram() {
   SetDateFields("edDate,meStartDate,meEndDate");
   FEnvCount = 12;
   FOptionFlags = OPTION_LOOKUP_SERVICE;
+}
+
+// ---- The job ----
+
+namespace {
+
+// The compact date of a display date, "" when it names no existing day.
+AnsiString ExistingDate(const AnsiString& compact) {
+  return compact.size() == 8 && YMDToDate(compact).Value != 0 ? compact : AnsiString();
+}
+
+}  // namespace
+
+bool TfrmBaseOpt::FillEnvironment(Variant& env, int32_t count) {
+  if (!TfrmBaseGene::FillEnvironment(env, count)) return false;
+  FormatSettings.ShortDateFormat = "yyyy/mm/dd";
+  // An array too short for the four is reported by the size check.
+  if (!env.IsArray() || VarArrayHighBound(env, 1) < 12) return true;
+  const bool periodic = btnPeriod->Down();
+  if (periodic) env[9] = Variant(LowerCase(FReportKind));
+  env[11] = Variant(Now());
+  env[12] = Variant(chkNotify->Checked() ? NotifyXml : AnsiString());
+  if (rdoQueue->Checked()) {
+    env[10] = Variant(int32_t{0});
+    return true;
+  }
+  if (rdoRealTime->Checked()) {
+    env[10] = Variant(int32_t{1});
+    return true;
+  }
+  env[10] = Variant(int32_t{2});
+  bool readable = true;
+  AnsiString date;
+  bool keepNow = false;
+  if (periodic) {
+    AnsiString error;
+    readable = BuildCyclePattern(CycleInput(), CyclePattern, error);
+    const AnsiString start = ExistingDate(NormalizeDate(meStartDate->Text()));
+    FirstRunDate = readable && !start.empty() ? NextCycleDate(start, CyclePattern) : AnsiString();
+    keepNow = readable && CycleStyle() == TCycleStyle::Hourly;
+    readable = readable && (keepNow || !FirstRunDate.empty());
+    date = FirstRunDate;
+    edHour->SetText(sePeriodHour->Text());
+    edMin->SetText(sePeriodMin->Text());
+    edSec->SetText("00");
+  } else {
+    date = ExistingDate(NormalizeDate(edDate->Text()));
+    readable = !date.empty();
+  }
+  if (readable && !keepNow) {
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    TDateTime time;
+    readable = TryStrToInt(Trim(edHour->Text()), hour) && TryStrToInt(Trim(edMin->Text()), minute) &&
+               TryStrToInt(Trim(edSec->Text()), second) && TryEncodeTime(hour, minute, second, 0, time);
+    if (readable) env[11] = Variant(TDateTime(YMDToDate(date) + time));
+  }
+  if (!readable) {
+    env[10] = Variant(int32_t{0});
+    ReportMessage("E;000005;" + MessageText("I", "000009") + ";" + MessageText("I", "000010"));
+    return false;
+  }
+  return true;
+}
+
+bool TfrmBaseOpt::BuildJobConditions() {
+  const Variant before = FConditions;
+  if (!TfrmBaseGene::BuildJobConditions()) return false;
+  if (!btnPeriod->Down()) return true;
+  auto refuse = [&](const AnsiString& reason) {
+    FConditions = before;
+    ShowText(reason, mtError, TMsgDlgButtons{mbOK});
+    return false;
+  };
+  TScheduleInput input;
+  input.Hour = sePeriodHour->Text();
+  input.Minute = sePeriodMin->Text();
+  AnsiString error;
+  if (!BuildCyclePattern(CycleInput(), CyclePattern, error)) return refuse(error);
+  input.Pattern = CyclePattern;
+  input.Range = rbCycleRang_2->Checked()   ? TRangeKind::Repeats
+                : rbCycleRang_3->Checked() ? TRangeKind::EndDate
+                                           : TRangeKind::NoEnd;
+  input.StartDate = ExistingDate(NormalizeDate(meStartDate->Text()));
+  input.Repeats = meCycleRang_2->Text();
+  input.EndDate = ExistingDate(NormalizeDate(meEndDate->Text()));
+  if (input.Range == TRangeKind::EndDate && EndBeforeStart(input.StartDate, input.EndDate)) {
+    FConditions = before;
+    FCheckFailed = true;
+    ReportMessage("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
+    return false;
+  }
+  Variant schedule;
+  if (!BuildSchedule(input, schedule, error)) return refuse(error);
+
+  Variant job = FConditions;
+  const Variant fields = BuildDynamicFields(DynamicFieldRules, job[1]);
+  // An hourly job has no first run date: its rules count from today.
+  const AnsiString runDate =
+      CycleStyle() == TCycleStyle::Hourly ? FormatDateTime("yyyymmdd", Now()) : NextCycleDate(input.StartDate, CyclePattern);
+  if (runDate.empty()) return refuse("The first run date cannot be computed");
+  FirstRunDate = CycleStyle() == TCycleStyle::Hourly ? AnsiString() : runDate;
+  Variant values;
+  if (!RecomputeValues(job[2], schedule, fields, runDate, values, error)) return refuse(error);
+  Variant extended = VarArrayCreate({0, 4});
+  extended[0] = job[0];
+  extended[1] = job[1];
+  extended[2] = std::move(values);
+  extended[3] = std::move(schedule);
+  extended[4] = fields;
+  FConditions = std::move(extended);
+  return true;
 }
 
 // ---- The page's cycle ----

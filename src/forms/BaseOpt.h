@@ -141,6 +141,17 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // LoadRights; false without a server or when it refuses.
   virtual bool LoadPermissions();
 
+  // Env[9..12]: the kind in lower case for a periodic job, when the job
+  // runs (0 queue, 1 real time, 2 at the time in element 11) and the
+  // recipient document of the completion notice. A generation date or time
+  // that cannot be read queues the job (element 10 0), reports E;000005 and
+  // fails, so nothing is submitted.
+  bool FillEnvironment(Variant& env, int32_t count) override;
+  // A periodic job gets [3] its schedule and [4] its dynamic fields, its
+  // values moved to the first run date; false, FConditions untouched and
+  // the reason shown, when any of them cannot be built.
+  bool BuildJobConditions() override;
+
   // The cycle style chosen on the page.
   TCycleStyle CycleStyle() const;
   // The page's cycle fields, as BuildCyclePattern takes them.

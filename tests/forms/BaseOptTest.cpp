@@ -29,6 +29,10 @@
 #include "platform/win/TempDir.h"
 #include "plugin/DLLRPCtrller.h"
 #include "HostTestSupport.h"
+#include "lib/LibStrs.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/VarConvert.h"
 
 // A report form on top of the generation options: the library's path and a
 // name the program check accepts.
@@ -174,6 +178,123 @@ TEST_F(OptionsForm, InitialisesAgainstTheReportServer) {
   EXPECT_EQ(form->FEnvCount, 12);
   for (const char* name : {"edDate", "meStartDate", "meEndDate"})
     EXPECT_NE(form->FDateFields.find(name), AnsiString::npos) << form->FDateFields;
+}
+
+// ---- The job ----
+
+AnsiString Shown(TKulrOptForm* form, int year, int month, int day) {
+  return FormatDateBySetting(form->DateFormat(), form->DateSign(), EncodeDate(year, month, day));
+}
+
+// A periodic job every week on Monday from Friday 5 January 2024 at 08:30,
+// with a rule that sets the print date to the run date.
+void MakePeriodic(TKulrOptForm* form) {
+  form->btnPeriod->SetDown(true);
+  form->rdoExceptTime->SetChecked(true);
+  form->rdoEveryWeek->SetChecked(true);
+  form->meWeek->SetText("1");
+  form->cboDayofWeek->SetItemIndex(1);
+  form->sePeriodHour->SetText("8");
+  form->sePeriodMin->SetText("30");
+  form->meStartDate->SetText(Shown(form, 2024, 1, 5));
+  const AnsiString sep = "\x03";
+  form->DynamicFieldRules = {"1" + sep + "edPrintDate" + sep + "Y" + sep + "0" + sep + "0" + sep + "0" + sep + "0" +
+                             sep + "D"};
+}
+
+// Guards against a periodic job that runs at the wrong time or carries its
+// schedule, rules or moved values wrongly, and against positions piling up
+// in the form's rules when a second job is built from the open form.
+TEST_F(OptionsForm, PeriodicJobCarriesScheduleRulesAndMovedValues) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  MakePeriodic(form);
+  const std::vector<AnsiString> rules = form->DynamicFieldRules;
+  for (int job = 0; job < 2; ++job) {
+    ASSERT_TRUE(form->BuildJobConditions()) << ::testing::PrintToString(DialogTexts()) << form->FMsgTexts;
+    const Variant& c = form->FConditions;
+    ASSERT_EQ(VarArrayHighBound(c, 1), 4);
+    EXPECT_EQ(VarToStr(c[0][9]), LowerCase(VarToStr(c[0][9])));
+    EXPECT_EQ(c[0][10].AsInteger(), 2);
+    EXPECT_EQ(FormatDateTime("yyyymmdd hh:nn:ss", c[0][11].AsDateTime()), "20240108 08:30:00");
+    EXPECT_EQ(form->FirstRunDate, "20240108");
+    EXPECT_EQ(VarToStr(c[3][1]), "08:30");
+    EXPECT_EQ(VarToStr(c[3][3][0]), "20240105");
+    ASSERT_EQ(c[4][0].AsInteger(), 1);
+    // The print date is the job's first condition.
+    EXPECT_EQ(VarToStr(c[4][1]), rules[0] + "\x03" + "1");
+    EXPECT_EQ(VarToStr(c[2][1]), "20240108");
+  }
+  EXPECT_EQ(form->DynamicFieldRules, rules);
+}
+
+struct TRefusedCase {
+  const char* Name;
+  void (*Spoil)(TKulrOptForm* form);
+  const char* Code;  // the message recorded
+};
+
+class OptionsFormRefuses : public OptionsForm, public ::testing::WithParamInterface<TRefusedCase> {};
+
+// Guards against a job submitted with a generation time that cannot be
+// read (a day the month lacks used to roll into the next month), a cycle
+// pasted with text, or an end date before the start: nothing is built, the
+// earlier conditions stay and the user is told.
+TEST_P(OptionsFormRefuses, BuildsNothingAndSaysWhy) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  MakePeriodic(form);
+  GetParam().Spoil(form);
+  form->FConditions = Variant("earlier");
+  Application().ClearJournal();
+  EXPECT_FALSE(form->BuildJobConditions());
+  EXPECT_EQ(VarToStr(form->FConditions), "earlier");
+  EXPECT_NE(form->FMsgCodes.find(GetParam().Code), AnsiString::npos) << form->FMsgCodes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, OptionsFormRefuses,
+    ::testing::Values(
+        TRefusedCase{"ImpossibleGivenDate",
+                     [](TKulrOptForm* f) {
+                       f->btnPeriod->SetDown(false);
+                       // 28 February 2024 made the 30th, in the company's order.
+                       AnsiString text = Shown(f, 2024, 2, 28);
+                       text.replace(text.find("28"), 2, "30");
+                       f->edDate->SetText(text);
+                     },
+                     "000005"},
+        TRefusedCase{"EmptyGivenDate",
+                     [](TKulrOptForm* f) {
+                       f->btnPeriod->SetDown(false);
+                       f->edDate->SetText("");
+                     },
+                     "000005"},
+        TRefusedCase{"NoStartDate", [](TKulrOptForm* f) { f->meStartDate->SetText(""); }, "000005"},
+        TRefusedCase{"PastedCycle", [](TKulrOptForm* f) { f->meWeek->SetText("1x"); }, "000005"},
+        TRefusedCase{"EndBeforeStart",
+                     [](TKulrOptForm* f) {
+                       f->rbCycleRang_3->SetChecked(true);
+                       f->meEndDate->SetText(Shown(f, 2023, 12, 31));
+                     },
+                     "100082"}),
+    [](const auto& info) { return info.param.Name; });
+
+// Guards against the generation choice going out wrongly: element 10 by
+// the option chosen, no notice document unless asked for.
+TEST_F(OptionsForm, GenerationChoiceGoesIntoTheEnvironment) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->NotifyXml = "<Root/>";
+  ASSERT_TRUE(form->BuildJobConditions()) << ::testing::PrintToString(DialogTexts());
+  EXPECT_EQ(form->FConditions[0][10].AsInteger(), 0);
+  EXPECT_EQ(VarToStr(form->FConditions[0][12]), "");
+  form->rdoRealTime->SetChecked(true);
+  form->chkNotify->SetChecked(true);
+  ASSERT_TRUE(form->BuildJobConditions());
+  EXPECT_EQ(form->FConditions[0][10].AsInteger(), 1);
+  EXPECT_EQ(VarToStr(form->FConditions[0][12]), "<Root/>");
+  EXPECT_EQ(VarArrayHighBound(form->FConditions, 1), 2);
 }
 
 }  // namespace
