@@ -1,5 +1,6 @@
 #include "forms/BaseOpt.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "components/ExtPage.h"
@@ -198,6 +199,151 @@ bool TfrmBaseOpt::BuildJobConditions() {
   return true;
 }
 
+// ---- Required fields ----
+
+bool TfrmBaseOpt::OnSchedulePages(const TControl* control) const {
+  for (const TControl* c = control; c != nullptr; c = c->Parent())
+    if (c == tsOption2 || c == tsPeriodOption) return true;
+  return false;
+}
+
+void TfrmBaseOpt::SetRequiredFields(const AnsiString& list) {
+  std::vector<AnsiString> listed;
+  for (int i = 1; i <= FieldCount(list, ","); ++i) {
+    const AnsiString name = UpperCase(Trim(GetField(GetField(list, ",", i), ";", 1)));
+    if (!name.empty()) listed.push_back(name);
+  }
+  AnsiString joined = Trim(list);
+  auto append = [&joined](const AnsiString& entry) {
+    if (!joined.empty() && joined.back() != ',') joined += ",";
+    joined += entry;
+  };
+  const AnsiString current = FRequiredSpec;
+  for (int i = 1; i <= FieldCount(current, ","); ++i) {
+    const AnsiString entry = Trim(GetField(current, ",", i));
+    const AnsiString name = Trim(GetField(entry, ";", 1));
+    if (name.empty() || std::find(listed.begin(), listed.end(), UpperCase(name)) != listed.end()) continue;
+    auto* control = dynamic_cast<TWinControl*>(FindComponent(name));
+    if (control == nullptr) continue;
+    const bool schedule = OnSchedulePages(control);
+    // The report's entry keeps its flag and part: the schedule only
+    // changes its own fields.
+    if (GenTimeChanging && !schedule) append(entry);
+    if (!GenTimeChanging && schedule) append(name);
+  }
+  TfrmBaseGene::SetRequiredFields(joined);
+}
+
+void TfrmBaseOpt::RecomputeRequired(bool withBase) {
+  const bool was = GenTimeChanging;
+  GenTimeChanging = true;
+  const AnsiString list = withBase ? JoinRequired({BaseRequired, CycleRequired, RangeRequired, TimeRequired})
+                                   : JoinRequired({CycleRequired, RangeRequired, TimeRequired});
+  SetRequiredFields(list);
+  GenTimeChanging = was;
+}
+
+// ---- Generation time ----
+
+void TfrmBaseOpt::rdoQueueClick(TObject*) {
+  pnlTime->SetEnabled(false);
+  TimeRequired.clear();
+  RecomputeRequired(false);
+}
+
+void TfrmBaseOpt::rdoExceptTimeClick(TObject*) {
+  pnlTime->SetEnabled(true);
+  TimeRequired = "edDate";
+  if (btnPeriod->Down()) {
+    RecomputeRequired(false);
+  } else {
+    const bool was = GenTimeChanging;
+    GenTimeChanging = true;
+    SetRequiredFields("edDate");
+    GenTimeChanging = was;
+  }
+}
+
+// ---- Cycle style and range ----
+
+void TfrmBaseOpt::CycleStyleClick(TObject*) {
+  const TCycleStyle style = CycleStyle();
+  struct TPlace {
+    TPanel* Panel;
+    TCycleStyle Style;
+    int Left;
+    int Top;
+  };
+  const TPlace places[] = {{pnDay, TCycleStyle::Daily, 110, 13},
+                           {pnWeek, TCycleStyle::Weekly, 110, 13},
+                           {pnMonth, TCycleStyle::Monthly, 110, 13},
+                           {pnEveryHour, TCycleStyle::Hourly, 103, 70}};
+  for (const TPlace& place : places) {
+    place.Panel->SetVisible(place.Style == style);
+    if (place.Style == style) {
+      place.Panel->SetLeft(place.Left);
+      place.Panel->SetTop(place.Top);
+    }
+  }
+  CycleRequired = CycleRequiredFor(style, rdomonth_2->Checked());
+  RecomputeRequired(true);
+}
+
+void TfrmBaseOpt::CycleRangeClick(TObject*) {
+  RangeRequired = rbCycleRang_2->Checked() ? "meCycleRang_2" : rbCycleRang_3->Checked() ? "meEndDate" : "";
+  RecomputeRequired(true);
+}
+
+void TfrmBaseOpt::meCycleRang_2Change(TObject*) {
+  if (meCycleRang_2->Focused() && !rbCycleRang_2->Checked()) rbCycleRang_2->SetChecked(true);
+}
+
+void TfrmBaseOpt::meEndDateChange(TObject*) {
+  if (meEndDate->Focused() && !rbCycleRang_3->Checked()) rbCycleRang_3->SetChecked(true);
+}
+
+// ---- Field exits ----
+
+namespace {
+
+void Repair(TObject* sender, AnsiString (*rule)(const AnsiString&)) {
+  if (auto* edit = dynamic_cast<TCustomEdit*>(sender)) {
+    const AnsiString repaired = rule(edit->Text());
+    if (repaired != edit->Text()) edit->SetText(repaired);
+  }
+}
+
+}  // namespace
+
+void TfrmBaseOpt::CountExit(TObject* sender) { Repair(sender, ExitCount); }
+void TfrmBaseOpt::OffsetExit(TObject* sender) { Repair(sender, ExitOffset); }
+void TfrmBaseOpt::meMonth_DExit(TObject* sender) { Repair(sender, ExitMonthDay); }
+void TfrmBaseOpt::RunTimeExit(TObject* sender) { Repair(sender, ExitRunTime); }
+void TfrmBaseOpt::edEveryHourExit(TObject* sender) { Repair(sender, ExitEveryHours); }
+
+void TfrmBaseOpt::edEveryHourKeyPress(TObject*, char& key) {
+  if (!EveryHoursAccepts(edEveryHour->Text(), key)) key = 0;
+}
+
+// ---- OK menu ----
+
+void TfrmBaseOpt::btnSpdClick(TObject*) {
+  const TPoint at = btnOk->ClientToScreen(TPoint{0, btnOk->Height()});
+  pmOKExit->Popup(at.X, at.Y);
+}
+
+void TfrmBaseOpt::miOKExitClick(TObject*) {
+  CloseAfterOk = true;
+  btnOk->SetGlyph(btnOK02->Glyph());
+  btnOk->Click();
+}
+
+void TfrmBaseOpt::miOKNoExitClick(TObject*) {
+  CloseAfterOk = false;
+  btnOk->SetGlyph(btnOK01->Glyph());
+  btnOk->Click();
+}
+
 // ---- The page's cycle ----
 
 TCycleStyle TfrmBaseOpt::CycleStyle() const {
@@ -306,6 +452,21 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Field("miOKNoExit", &F::miOKNoExit)
         .Field("btnOK01", &F::btnOK01)
         .Field("btnOK02", &F::btnOK02)
+        .Method("rdoQueueClick", &F::rdoQueueClick)
+        .Method("rdoExceptTimeClick", &F::rdoExceptTimeClick)
+        .Method("CycleStyleClick", &F::CycleStyleClick)
+        .Method("CycleRangeClick", &F::CycleRangeClick)
+        .Method("meCycleRang_2Change", &F::meCycleRang_2Change)
+        .Method("meEndDateChange", &F::meEndDateChange)
+        .Method("CountExit", &F::CountExit)
+        .Method("OffsetExit", &F::OffsetExit)
+        .Method("meMonth_DExit", &F::meMonth_DExit)
+        .Method("RunTimeExit", &F::RunTimeExit)
+        .Method("edEveryHourExit", &F::edEveryHourExit)
+        .Method("edEveryHourKeyPress", &F::edEveryHourKeyPress)
+        .Method("btnSpdClick", &F::btnSpdClick)
+        .Method("miOKExitClick", &F::miOKExitClick)
+        .Method("miOKNoExitClick", &F::miOKNoExitClick)
         .Factory();
     return b.Build();
   }();

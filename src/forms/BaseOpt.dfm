@@ -16,6 +16,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '实时生成信息'
           TabOrder = 0
+          OnClick = rdoQueueClick
         end
         object rdoQueue: TRadioButton
           Left = 8
@@ -25,6 +26,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Caption = '放入工作队列'
           Checked = True
           TabOrder = 1
+          OnClick = rdoQueueClick
         end
         object rdoExceptTime: TRadioButton
           Left = 8
@@ -33,6 +35,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '在下列时间生成信息'
           TabOrder = 2
+          OnClick = rdoExceptTimeClick
         end
         object pnlTime: TPanel
           Left = 8
@@ -164,6 +167,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         MinValue = 0
         TabOrder = 0
         Value = 0
+        OnExit = RunTimeExit
       end
       object sePeriodMin: TSpinEdit
         Left = 108
@@ -174,6 +178,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         MinValue = 0
         TabOrder = 1
         Value = 0
+        OnExit = RunTimeExit
       end
       object gbCycleStyle: TGroupBox
         Left = 4
@@ -190,6 +195,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Caption = '每天'
           Checked = True
           TabOrder = 0
+          OnClick = CycleStyleClick
         end
         object rdoEveryWeek: TRadioButton
           Left = 8
@@ -198,6 +204,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '每周'
           TabOrder = 1
+          OnClick = CycleStyleClick
         end
         object rdoEveryMonth: TRadioButton
           Left = 8
@@ -206,6 +213,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '每月'
           TabOrder = 2
+          OnClick = CycleStyleClick
         end
         object rbEveryHour: TRadioButton
           Left = 8
@@ -214,6 +222,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '每小时'
           TabOrder = 3
+          OnClick = CycleStyleClick
         end
         object pnDay: TPanel
           Left = 110
@@ -236,6 +245,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = 1
             TabOrder = 0
             Value = 1
+            OnExit = CountExit
           end
           object lblDay2: TLabel
             Left = 76
@@ -265,6 +275,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = 1
             TabOrder = 0
             Value = 1
+            OnExit = CountExit
           end
           object lblWeek2: TLabel
             Left = 68
@@ -303,6 +314,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Height = 17
             Checked = True
             TabOrder = 0
+            OnClick = CycleStyleClick
           end
           object meMonth_M1: TSpinEdit
             Left = 26
@@ -313,6 +325,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = 1
             TabOrder = 1
             Value = 1
+            OnExit = CountExit
           end
           object meMonth_D: TSpinEdit
             Left = 100
@@ -323,6 +336,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = 1
             TabOrder = 2
             Value = 1
+            OnExit = meMonth_DExit
           end
           object rdomonth_2: TRadioButton
             Left = 4
@@ -330,6 +344,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Width = 20
             Height = 17
             TabOrder = 3
+            OnClick = CycleStyleClick
           end
           object meMonth_M2: TSpinEdit
             Left = 26
@@ -340,6 +355,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = 1
             TabOrder = 4
             Value = 1
+            OnExit = CountExit
           end
           object cbo1Month_M2: TComboBox
             Left = 100
@@ -392,6 +408,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             MaxLength = 6
             TabOrder = 0
             Text = '1'
+            OnExit = edEveryHourExit
+            OnKeyPress = edEveryHourKeyPress
           end
           object lblEveryHour2: TLabel
             Left = 96
@@ -433,6 +451,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Caption = '没有退出日期'
           Checked = True
           TabOrder = 1
+          OnClick = CycleRangeClick
         end
         object rbCycleRang_2: TRadioButton
           Left = 200
@@ -441,6 +460,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '在反复'
           TabOrder = 2
+          OnClick = CycleRangeClick
         end
         object meCycleRang_2: TSpinEdit
           Left = 272
@@ -451,6 +471,8 @@ inherited frmBaseOpt: TfrmBaseOpt
           MinValue = 1
           TabOrder = 3
           Value = 1
+          OnChange = meCycleRang_2Change
+          OnExit = CountExit
         end
         object lblCycleRang_2: TLabel
           Left = 324
@@ -464,6 +486,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 17
           Caption = '退出日期'
           TabOrder = 4
+          OnClick = CycleRangeClick
         end
         object lblPeriod11: TLabel
           Left = 8
@@ -476,6 +499,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Width = 85
           Hint = '[F2]日期快手'
           TabOrder = 5
+          OnChange = meEndDateChange
         end
         object btnEndDate: TF2Button
           Left = 358
@@ -525,6 +549,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = -99
             TabOrder = 1
             Value = 0
+            OnExit = OffsetExit
           end
           object cboDay1: TComboBox
             Left = 214
@@ -562,6 +587,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = -999
             TabOrder = 4
             Value = 0
+            OnExit = OffsetExit
           end
         end
         object pnSp: TPanel
@@ -591,6 +617,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = -99
             TabOrder = 1
             Value = 0
+            OnExit = OffsetExit
           end
           object cboDay_B1: TComboBox
             Left = 214
@@ -628,6 +655,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = -999
             TabOrder = 4
             Value = 0
+            OnExit = OffsetExit
           end
           object spChangeDate_E: TCheckBox
             Left = 4
@@ -648,6 +676,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = -99
             TabOrder = 6
             Value = 0
+            OnExit = OffsetExit
           end
           object cboDay_E1: TComboBox
             Left = 214
@@ -685,6 +714,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             MinValue = -999
             TabOrder = 9
             Value = 0
+            OnExit = OffsetExit
           end
         end
       end
@@ -707,6 +737,7 @@ inherited frmBaseOpt: TfrmBaseOpt
       Width = 13
       Height = 25
       Caption = '▼'
+      OnClick = btnSpdClick
     end
     object btnOK01: TBitBtn
       Left = 0
@@ -726,9 +757,11 @@ inherited frmBaseOpt: TfrmBaseOpt
   object pmOKExit: TPopupMenu
     object miOKExit: TMenuItem
       Caption = '处理后直接退出作业(&C)'
+      OnClick = miOKExitClick
     end
     object miOKNoExit: TMenuItem
       Caption = '处理后并不退出作业(&B)'
+      OnClick = miOKNoExitClick
     end
   end
 end

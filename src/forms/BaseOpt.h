@@ -152,10 +152,44 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // the reason shown, when any of them cannot be built.
   bool BuildJobConditions() override;
 
+  // The report's list (its own fields) keeps the schedule's fields on the
+  // system and periodic pages; the schedule's list (GenTimeChanging set)
+  // keeps the report's own entries as the report gave them.
+  void SetRequiredFields(const AnsiString& list) override;
+  // The schedule's parts of the required list, with the form's own list
+  // (BaseRequired) in front when withBase.
+  void RecomputeRequired(bool withBase);
+
   // The cycle style chosen on the page.
   TCycleStyle CycleStyle() const;
   // The page's cycle fields, as BuildCyclePattern takes them.
   TCycleInput CycleInput() const;
+
+  // ---- Handlers (published) ----
+  // rdoQueue and rdoRealTime: no generation time.
+  void rdoQueueClick(TObject* sender);
+  void rdoExceptTimeClick(TObject* sender);
+  // Every cycle style and month variant: its panel alone, its fields
+  // required.
+  void CycleStyleClick(TObject* sender);
+  void CycleRangeClick(TObject* sender);
+  void meCycleRang_2Change(TObject* sender);
+  void meEndDateChange(TObject* sender);
+  // Exits of the schedule fields (BaseOptU's exit rules).
+  void CountExit(TObject* sender);
+  void OffsetExit(TObject* sender);
+  void meMonth_DExit(TObject* sender);
+  void RunTimeExit(TObject* sender);
+  void edEveryHourExit(TObject* sender);
+  void edEveryHourKeyPress(TObject* sender, char& key);
+  // OK menu: close after the submission or stay.
+  void btnSpdClick(TObject* sender);
+  void miOKExitClick(TObject* sender);
+  void miOKNoExitClick(TObject* sender);
+
+private:
+  // The page (system or periodic) a control lies on, or null.
+  bool OnSchedulePages(const TControl* control) const;
 };
 
 // Registers the generation-options form and its resource; Calling it again

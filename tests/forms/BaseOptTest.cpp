@@ -45,7 +45,12 @@ class TKulrOptForm : public TfrmBaseOpt {
   void AfterConstruction() override {
     TfrmBaseOpt::AfterConstruction();
     SetName("frmKulr31Opt");
+    edOwn = NewObject<TEdit>(this);
+    edOwn->SetName("edOwn");
+    edOwn->SetParent(tsOption1);
   }
+  // A report's own condition.
+  TEdit* edOwn = nullptr;
   bool Initialize(const Variant& params) override {
     SetModulePath("/opt/erp/Kulr31C.so");
     return TfrmBaseOpt::Initialize(params);
@@ -295,6 +300,104 @@ TEST_F(OptionsForm, GenerationChoiceGoesIntoTheEnvironment) {
   EXPECT_EQ(form->FConditions[0][10].AsInteger(), 1);
   EXPECT_EQ(VarToStr(form->FConditions[0][12]), "<Root/>");
   EXPECT_EQ(VarArrayHighBound(form->FConditions, 1), 2);
+}
+
+// ---- Handlers ----
+
+// Guards against the schedule's required fields and the report's own
+// undoing each other: a given time adds edDate and keeps the report's
+// entry with its flag and part, the queue drops edDate again, and the
+// report setting its list again keeps the schedule's fields.
+TEST_F(OptionsForm, RequiredFieldsOfScheduleAndReportLiveTogether) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->SetRequiredFields("edOwn;1;0");
+  form->rdoExceptTime->SetChecked(true);
+  EXPECT_TRUE(form->pnlTime->Enabled());
+  EXPECT_NE(form->FRequiredSpec.find("edDate"), AnsiString::npos) << form->FRequiredSpec;
+  EXPECT_NE(form->FRequiredSpec.find("edOwn;1;0"), AnsiString::npos) << form->FRequiredSpec;
+  form->SetRequiredFields("edOwn;1;0");
+  EXPECT_NE(form->FRequiredSpec.find("edDate"), AnsiString::npos) << form->FRequiredSpec;
+  form->rdoQueue->SetChecked(true);
+  EXPECT_FALSE(form->pnlTime->Enabled());
+  EXPECT_EQ(form->FRequiredSpec.find("edDate"), AnsiString::npos) << form->FRequiredSpec;
+  EXPECT_NE(form->FRequiredSpec.find("edOwn;1;0"), AnsiString::npos) << form->FRequiredSpec;
+}
+
+struct TStyleCase {
+  const char* Name;
+  TRadioButton* TKulrOptForm::* Choice;
+  TPanel* TKulrOptForm::* Panel;
+  const char* Required;
+};
+
+class OptionsFormStyle : public OptionsForm, public ::testing::WithParamInterface<TStyleCase> {};
+
+// Guards against a style showing another's panel or requiring another's
+// fields.
+TEST_P(OptionsFormStyle, ShowsItsPanelAloneAndRequiresItsFields) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  // Another style first, so that the chosen one's click runs.
+  form->rdoEveryWeek->SetChecked(true);
+  if (GetParam().Choice == &TKulrOptForm::rdoEveryWeek) form->rdoEveryday->SetChecked(true);
+  if (GetParam().Choice == &TKulrOptForm::rdomonth_2) form->rdoEveryMonth->SetChecked(true);
+  (form->*GetParam().Choice)->SetChecked(true);
+  for (TPanel* panel : {form->pnDay, form->pnWeek, form->pnMonth, form->pnEveryHour})
+    EXPECT_EQ(panel->Visible(), panel == form->*GetParam().Panel) << panel->Name();
+  EXPECT_EQ(form->CycleRequired, GetParam().Required);
+  EXPECT_NE(form->FRequiredSpec.find(GetParam().Required), AnsiString::npos) << form->FRequiredSpec;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, OptionsFormStyle,
+    ::testing::Values(
+        TStyleCase{"Daily", &TKulrOptForm::rdoEveryday, &TKulrOptForm::pnDay, "meDay,meStartDate"},
+        TStyleCase{"Weekly", &TKulrOptForm::rdoEveryWeek, &TKulrOptForm::pnWeek, "meWeek,meStartDate"},
+        TStyleCase{"Monthly", &TKulrOptForm::rdoEveryMonth, &TKulrOptForm::pnMonth, "meMonth_M1,meMonth_D,meStartDate"},
+        TStyleCase{"MonthlyByWeekday", &TKulrOptForm::rdomonth_2, &TKulrOptForm::pnMonth, "meMonth_M2,meStartDate"},
+        TStyleCase{"Hourly", &TKulrOptForm::rbEveryHour, &TKulrOptForm::pnEveryHour, "edEveryHour,meStartDate"}),
+    [](const auto& info) { return info.param.Name; });
+
+// Guards against exits wired to the wrong rule (a run time reset to
+// midnight, a count left empty) and a second decimal point let in.
+TEST_F(OptionsForm, ScheduleFieldsRepairOnExitAndFilterKeys) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  struct TExit {
+    TCustomEdit* Edit;
+    const char* Typed;
+    const char* Left;
+  };
+  for (const TExit& e : {TExit{form->meDay, "", "1"}, TExit{form->meCycleRang_2, "x", "1"},
+                         TExit{form->seDay_E2, "", "0"}, TExit{form->meMonth_D, "40", "31"},
+                         TExit{form->sePeriodHour, "17", "17"}, TExit{form->sePeriodMin, "", "0"},
+                         TExit{form->edEveryHour, "0", "1"}}) {
+    e.Edit->SetText(e.Typed);
+    e.Edit->OnExit()(e.Edit);
+    EXPECT_EQ(e.Edit->Text(), e.Left) << e.Edit->Name();
+  }
+  form->edEveryHour->SetText("1.5");
+  char key = '.';
+  form->edEveryHour->OnKeyPress()(form->edEveryHour, key);
+  EXPECT_EQ(key, 0);
+  key = '7';
+  form->edEveryHour->OnKeyPress()(form->edEveryHour, key);
+  EXPECT_EQ(key, '7');
+}
+
+// Guards against the OK menu's choices not reaching the submission: each
+// sets whether the form closes and presses OK.
+TEST_F(OptionsForm, OkMenuChoosesWhetherTheFormCloses) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  int presses = 0;
+  form->btnOk->SetOnClick(TNotifyEvent::FromFunction([&presses](TObject*) { ++presses; }));
+  form->miOKNoExit->Click();
+  EXPECT_FALSE(form->CloseAfterOk);
+  form->miOKExit->Click();
+  EXPECT_TRUE(form->CloseAfterOk);
+  EXPECT_EQ(presses, 2);
 }
 
 }  // namespace
