@@ -5,6 +5,7 @@
 
 #include "components/ExtPage.h"
 #include "components/F2Button.h"
+#include "components/SelectPnl.h"
 #include "platform/com/OleCall.h"
 #include "platform/data/SConnect.h"
 #include "lib/LibStrs.h"
@@ -325,6 +326,230 @@ void TfrmBaseOpt::edEveryHourKeyPress(TObject*, char& key) {
   if (!EveryHoursAccepts(edEveryHour->Text(), key)) key = 0;
 }
 
+// ---- Periodic page ----
+
+namespace {
+
+// The editors of one side of a rule.
+struct TSideEditors {
+  TCheckBox* On;
+  TSpinEdit* Count;
+  TComboBox* Unit;
+  TComboBox* Mode;
+  TSpinEdit* Days;
+
+  TRuleSide Read() const {
+    return TRuleSide{On->Checked(), Count->Text(), Unit->ItemIndex(), Mode->ItemIndex(), Days->Text()};
+  }
+  void Write(const TRuleSide& side) const {
+    On->SetChecked(side.On);
+    Count->SetText(side.Count);
+    Unit->SetItemIndex(side.Unit);
+    Mode->SetItemIndex(side.Mode);
+    Days->SetText(side.Days);
+  }
+  // A year-month rule moves by months only.
+  void Enable(bool month) const {
+    const bool on = On->Checked();
+    Count->SetEnabled(on);
+    Unit->SetEnabled(on && !month);
+    Mode->SetEnabled(on && !month);
+    Days->SetEnabled(on && !month && Mode->ItemIndex() == 0);
+  }
+};
+
+}  // namespace
+
+void TfrmBaseOpt::InitPeriodPage() {
+  const TSideEditors single{edChangeDate, seDay1, cboDay1, cboDay2, seDay2};
+  const TSideEditors begin{spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2};
+  const TSideEditors end{spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2};
+  const bool fresh = PeriodPageFresh;
+  try {
+    Variant texts = VarArrayCreate({1, std::max<int32_t>(FOptionCount, 1)});
+    try {
+      FillOptionTexts(texts, FOptionCount - FFixedOptions);
+    } catch (const std::exception&) {
+    }
+    auto ownCaption = [&texts](const AnsiString& name, AnsiString& caption) {
+      for (int32_t i = VarArrayLowBound(texts, 1); i <= VarArrayHighBound(texts, 1); ++i) {
+        const Variant& entry = texts[i];
+        if (!entry.IsArray() || VarArrayHighBound(entry, 1) < 1) continue;
+        if (SameText(VarToStr(entry[1]), name)) {
+          caption = VarToStr(entry[0]);
+          return true;
+        }
+      }
+      return false;
+    };
+    if (fresh) {
+      for (TComboBox* box : {cboDayofWeek, cbo1Month_M2, cbo2Month_M2, cboDay1, cboDay2, cboDay_B1, cboDay_B2,
+                             cboDay_E1, cboDay_E2})
+        box->SetItemIndex(0);
+      for (TSpinEdit* count : {meDay, meWeek, meMonth_M1, meMonth_D, meMonth_M2}) count->SetText("1");
+      DynamicFieldRules.clear();
+      cbocondition->Items()->Clear();
+      auto offer = [&](const AnsiString& name, bool month) {
+        TComponent* component = FindComponent(Trim(name));
+        TDateRule rule;
+        rule.Name = Trim(name);
+        rule.Month = month;
+        AnsiString caption;
+        if (auto* panel = dynamic_cast<TSelectPanel*>(component)) {
+          rule.Range = true;
+          rule.Begin = begin.Read();
+          rule.End = end.Read();
+          caption = panel->Caption();
+        } else if (dynamic_cast<TCustomEdit*>(component) != nullptr && ownCaption(rule.Name, caption)) {
+          rule.Begin = single.Read();
+        } else {
+          return;
+        }
+        cbocondition->Items()->Add(caption);
+        DynamicFieldRules.push_back(EncodeRule(rule));
+      };
+      // The last four date fields are the framework's own.
+      const int dayCount = FieldCount(FDateFields, ",") - 4;
+      for (int i = 1; i <= dayCount; ++i) offer(GetField(FDateFields, ",", i), false);
+      cboDay_B1->SetItemIndex(1);
+      cboDay1->SetItemIndex(1);
+      for (int i = 1; i <= FieldCount(FMonthFields, ","); ++i) offer(GetField(FMonthFields, ",", i), true);
+      gbDynamicFields->SetEnabled(!DynamicFieldRules.empty());
+      if (!DynamicFieldRules.empty()) {
+        cbocondition->SetItemIndex(0);
+        LoadDynamicFieldRule();
+      }
+    }
+    CheckDate(meStartDate, true);
+    if (fresh || Trim(meStartDate->Text()).empty() || meStartDate->Text() == EmptyDateText())
+      meStartDate->SetText(FormatDateBySetting(DateFormat(), DateSign(), Date()));
+    if (fresh) CycleRequired = "meDay,meStartDate";
+    if (!fresh) {
+      LoadDynamicFieldRule();
+      CycleStyleClick(this);
+    }
+  } catch (const std::exception&) {
+    if (cbocondition->Items()->Count() > 0) cbocondition->SetItemIndex(0);
+  }
+  PeriodPageFresh = false;
+}
+
+void TfrmBaseOpt::EnableRuleEditors(bool month) {
+  TSideEditors{edChangeDate, seDay1, cboDay1, cboDay2, seDay2}.Enable(month);
+  TSideEditors{spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2}.Enable(month);
+  TSideEditors{spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2}.Enable(month);
+}
+
+void TfrmBaseOpt::LoadDynamicFieldRule() {
+  const int index = cbocondition->ItemIndex();
+  TDateRule rule;
+  if (index < 0 || index >= static_cast<int>(DynamicFieldRules.size()) ||
+      !DecodeRule(DynamicFieldRules[static_cast<size_t>(index)], rule))
+    return;
+  const bool editing = RuleEditing;
+  RuleEditing = false;
+  FLoadingRule = true;
+  if (rule.Range) {
+    TSideEditors{spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2}.Write(rule.Begin);
+    TSideEditors{spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2}.Write(rule.End);
+  } else {
+    TSideEditors{edChangeDate, seDay1, cboDay1, cboDay2, seDay2}.Write(rule.Begin);
+  }
+  FLoadingRule = false;
+  RuleEditing = editing;
+  pnSp->SetVisible(rule.Range);
+  pnEdit->SetVisible(!rule.Range);
+  EnableRuleEditors(rule.Month);
+}
+
+void TfrmBaseOpt::StoreDynamicFieldRule() {
+  const int index = cbocondition->ItemIndex();
+  TDateRule rule;
+  if (index < 0 || index >= static_cast<int>(DynamicFieldRules.size()) ||
+      !DecodeRule(DynamicFieldRules[static_cast<size_t>(index)], rule))
+    return;
+  if (rule.Range) {
+    rule.Begin = TSideEditors{spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2}.Read();
+    rule.End = TSideEditors{spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2}.Read();
+  } else {
+    rule.Begin = TSideEditors{edChangeDate, seDay1, cboDay1, cboDay2, seDay2}.Read();
+  }
+  DynamicFieldRules[static_cast<size_t>(index)] = EncodeRule(rule);
+}
+
+void TfrmBaseOpt::cboconditionChange(TObject*) {
+  RuleEditing = false;
+  LoadDynamicFieldRule();
+  StoreDynamicFieldRule();
+}
+
+namespace {
+
+bool SelectedIsMonth(const std::vector<AnsiString>& rules, int index) {
+  TDateRule rule;
+  return index >= 0 && index < static_cast<int>(rules.size()) && DecodeRule(rules[static_cast<size_t>(index)], rule) &&
+         rule.Month;
+}
+
+}  // namespace
+
+void TfrmBaseOpt::ChangeDateClick(TObject*) {
+  if (FLoadingRule) return;
+  EnableRuleEditors(SelectedIsMonth(DynamicFieldRules, cbocondition->ItemIndex()));
+  RuleEditing = true;
+  StoreDynamicFieldRule();
+}
+
+void TfrmBaseOpt::RuleModeChange(TObject*) {
+  if (FLoadingRule) return;
+  EnableRuleEditors(SelectedIsMonth(DynamicFieldRules, cbocondition->ItemIndex()));
+  if (RuleEditing) StoreDynamicFieldRule();
+}
+
+void TfrmBaseOpt::RuleEditorEnter(TObject*) { RuleEditing = true; }
+
+void TfrmBaseOpt::RuleEditorChange(TObject*) {
+  if (RuleEditing) StoreDynamicFieldRule();
+}
+
+void TfrmBaseOpt::btnPeriodClick(TObject*) {
+  try {
+    if (btnPeriod->Down()) {
+      pnEdit->SetVisible(false);
+      tsPeriodOption->SetTabVisible(true);
+      if (!FPeriodOpened) {
+        FPeriodOpened = true;
+        BaseRequired = FRequiredSpec;
+        for (TPanel* panel : {pnDay, pnWeek, pnMonth}) {
+          panel->SetLeft(110);
+          panel->SetTop(13);
+        }
+      }
+      InitPeriodPage();
+      pgOption->SetActivePage(tsPeriodOption);
+      grpGenTime->SetEnabled(false);
+      rdoExceptTime->SetChecked(true);
+      CheckDate(edDate, true);
+      edDate->SetText(meStartDate->Text());
+      RecomputeRequired(true);
+      if (Width() < 538) SetWidth(538);
+      if (Height() < 424) SetHeight(424);
+    } else {
+      pgOption->SetActivePage(tsOption1);
+      tsPeriodOption->SetTabVisible(false);
+      grpGenTime->SetEnabled(true);
+      rdoQueue->SetChecked(true);
+      rdoQueueClick(rdoQueue);
+      const bool was = GenTimeChanging;
+      GenTimeChanging = true;
+      SetRequiredFields(TimeRequired);
+      GenTimeChanging = was;
+    }
+  } catch (const std::exception&) {
+    // The toggle keeps what it reached.
+  }
+}
+
 // ---- OK menu ----
 
 void TfrmBaseOpt::btnSpdClick(TObject*) {
@@ -464,6 +689,12 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("RunTimeExit", &F::RunTimeExit)
         .Method("edEveryHourExit", &F::edEveryHourExit)
         .Method("edEveryHourKeyPress", &F::edEveryHourKeyPress)
+        .Method("btnPeriodClick", &F::btnPeriodClick)
+        .Method("cboconditionChange", &F::cboconditionChange)
+        .Method("ChangeDateClick", &F::ChangeDateClick)
+        .Method("RuleModeChange", &F::RuleModeChange)
+        .Method("RuleEditorEnter", &F::RuleEditorEnter)
+        .Method("RuleEditorChange", &F::RuleEditorChange)
         .Method("btnSpdClick", &F::btnSpdClick)
         .Method("miOKExitClick", &F::miOKExitClick)
         .Method("miOKNoExitClick", &F::miOKNoExitClick)

@@ -522,6 +522,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Height = 21
           Style = csDropDownList
           TabOrder = 0
+          OnChange = cboconditionChange
         end
         object pnEdit: TPanel
           Left = 4
@@ -537,6 +538,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Height = 17
             Caption = '变动日期'
             TabOrder = 0
+            OnClick = ChangeDateClick
           end
           object seDay1: TSpinEdit
             Left = 170
@@ -550,6 +552,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             TabOrder = 1
             Value = 0
             OnExit = OffsetExit
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object cboDay1: TComboBox
             Left = 214
@@ -562,6 +566,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             Items.Strings = (
               '周'
               '月')
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object cboDay2: TComboBox
             Left = 258
@@ -575,6 +581,8 @@ inherited frmBaseOpt: TfrmBaseOpt
               '加/减'
               '第一天'
               '最后一天')
+            OnChange = RuleModeChange
+            OnEnter = RuleEditorEnter
           end
           object seDay2: TSpinEdit
             Left = 334
@@ -588,6 +596,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             TabOrder = 4
             Value = 0
             OnExit = OffsetExit
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
         end
         object pnSp: TPanel
@@ -605,6 +615,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Height = 17
             Caption = '变动起始日期'
             TabOrder = 0
+            OnClick = ChangeDateClick
           end
           object seDay_B1: TSpinEdit
             Left = 170
@@ -618,6 +629,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             TabOrder = 1
             Value = 0
             OnExit = OffsetExit
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object cboDay_B1: TComboBox
             Left = 214
@@ -630,6 +643,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             Items.Strings = (
               '周'
               '月')
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object cboDay_B2: TComboBox
             Left = 258
@@ -643,6 +658,8 @@ inherited frmBaseOpt: TfrmBaseOpt
               '加/减'
               '第一天'
               '最后一天')
+            OnChange = RuleModeChange
+            OnEnter = RuleEditorEnter
           end
           object seDay_B2: TSpinEdit
             Left = 334
@@ -656,6 +673,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             TabOrder = 4
             Value = 0
             OnExit = OffsetExit
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object spChangeDate_E: TCheckBox
             Left = 4
@@ -664,6 +683,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Height = 17
             Caption = '变动截止日期'
             TabOrder = 5
+            OnClick = ChangeDateClick
           end
           object seDay_E1: TSpinEdit
             Left = 170
@@ -677,6 +697,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             TabOrder = 6
             Value = 0
             OnExit = OffsetExit
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object cboDay_E1: TComboBox
             Left = 214
@@ -689,6 +711,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             Items.Strings = (
               '周'
               '月')
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
           object cboDay_E2: TComboBox
             Left = 258
@@ -702,6 +726,8 @@ inherited frmBaseOpt: TfrmBaseOpt
               '加/减'
               '第一天'
               '最后一天')
+            OnChange = RuleModeChange
+            OnEnter = RuleEditorEnter
           end
           object seDay_E2: TSpinEdit
             Left = 334
@@ -715,6 +741,8 @@ inherited frmBaseOpt: TfrmBaseOpt
             TabOrder = 9
             Value = 0
             OnExit = OffsetExit
+            OnChange = RuleEditorChange
+            OnEnter = RuleEditorEnter
           end
         end
       end
@@ -730,6 +758,7 @@ inherited frmBaseOpt: TfrmBaseOpt
       GroupIndex = 2
       Caption = '周期性'
       Hint = '周期性工作设置'
+      OnClick = btnPeriodClick
     end
     object btnSpd: TSpeedButton
       Left = 0

@@ -160,6 +160,16 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // (BaseRequired) in front when withBase.
   void RecomputeRequired(bool withBase);
 
+  // Builds the periodic page on its first opening after initialisation
+  // (the date conditions offered with their rules off), else reloads the
+  // selected rule and the cycle style's panel. The start date becomes today
+  // only when it is built or empty.
+  virtual void InitPeriodPage();
+  // The editors into the selected rule, keeping its "D"/"M" kind.
+  virtual void StoreDynamicFieldRule();
+  // The selected rule into the editors.
+  void LoadDynamicFieldRule();
+
   // The cycle style chosen on the page.
   TCycleStyle CycleStyle() const;
   // The page's cycle fields, as BuildCyclePattern takes them.
@@ -182,12 +192,27 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void RunTimeExit(TObject* sender);
   void edEveryHourExit(TObject* sender);
   void edEveryHourKeyPress(TObject* sender, char& key);
+  // The periodic toggle: down shows and opens the periodic page and fixes
+  // the generation time to the schedule's; up goes back to the queue.
+  void btnPeriodClick(TObject* sender);
+  void cboconditionChange(TObject* sender);
+  // The rule editors: a change-date check box enables its editors, a mode
+  // its day count; entering any editor starts editing the rule.
+  void ChangeDateClick(TObject* sender);
+  void RuleModeChange(TObject* sender);
+  void RuleEditorEnter(TObject* sender);
+  void RuleEditorChange(TObject* sender);
   // OK menu: close after the submission or stay.
   void btnSpdClick(TObject* sender);
   void miOKExitClick(TObject* sender);
   void miOKNoExitClick(TObject* sender);
 
 private:
+  void EnableRuleEditors(bool month);
+  bool FPeriodOpened = false;
+  // Set while a rule is written into the editors, whose check boxes then
+  // click without meaning a change.
+  bool FLoadingRule = false;
   // The page (system or periodic) a control lies on, or null.
   bool OnSchedulePages(const TControl* control) const;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/ExtPage.h"
+#include "components/SelectPnl.h"
 #include "forms/BaseOpt.h"
 #include "host/CompanyDb.h"
 #include "host/HostApplication.h"
@@ -48,7 +49,16 @@ class TKulrOptForm : public TfrmBaseOpt {
     edOwn = NewObject<TEdit>(this);
     edOwn->SetName("edOwn");
     edOwn->SetParent(tsOption1);
+    sp02 = NewObject<TSelectPanel>(this);
+    sp02->SetName("sp02");
+    sp02->SetParent(tsOption1);
+    sp02->SetCaption("Period");
   }
+  void SetupProgram() override {
+    TfrmBaseOpt::SetupProgram();
+    SetDateFields("sp02");
+  }
+  TSelectPanel* sp02 = nullptr;
   // A report's own condition.
   TEdit* edOwn = nullptr;
   bool Initialize(const Variant& params) override {
@@ -398,6 +408,56 @@ TEST_F(OptionsForm, OkMenuChoosesWhetherTheFormCloses) {
   form->miOKExit->Click();
   EXPECT_TRUE(form->CloseAfterOk);
   EXPECT_EQ(presses, 2);
+}
+
+// ---- Periodic page ----
+
+void PressPeriod(TKulrOptForm* form, bool down) {
+  form->btnPeriod->SetDown(down);
+  form->btnPeriod->OnClick()(form->btnPeriod);
+}
+
+// Guards against the periodic page offering the framework's own date
+// fields, a start date reset on every opening, and the generation time not
+// following the toggle.
+TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  PressPeriod(form, true);
+  EXPECT_TRUE(form->tsPeriodOption->TabVisible());
+  EXPECT_EQ(form->pgOption->ActivePage(), form->tsPeriodOption);
+  EXPECT_FALSE(form->grpGenTime->Enabled());
+  EXPECT_TRUE(form->rdoExceptTime->Checked());
+  ASSERT_EQ(form->cbocondition->Items()->Count(), 1) << form->FDateFields;
+  EXPECT_EQ(form->cbocondition->Items()->Strings(0), "Period");
+  ASSERT_EQ(form->DynamicFieldRules.size(), 1u);
+  TDateRule rule;
+  ASSERT_TRUE(DecodeRule(form->DynamicFieldRules[0], rule));
+  EXPECT_TRUE(rule.Range);
+  EXPECT_EQ(rule.Name, "sp02");
+  EXPECT_TRUE(form->pnSp->Visible());
+  EXPECT_EQ(form->meStartDate->Text(), FormatDateBySetting(form->DateFormat(), form->DateSign(), Date()));
+  EXPECT_EQ(form->edDate->Text(), form->meStartDate->Text());
+  EXPECT_NE(form->FRequiredSpec.find("meDay,meStartDate"), AnsiString::npos) << form->FRequiredSpec;
+
+  // A checked start rule goes into the rule.
+  form->spChangeDate_B->SetChecked(true);
+  ASSERT_TRUE(DecodeRule(form->DynamicFieldRules[0], rule));
+  EXPECT_TRUE(rule.Begin.On);
+  EXPECT_TRUE(form->seDay_B1->Enabled());
+
+  const AnsiString typed = Shown(form, 2024, 1, 5);
+  form->meStartDate->SetText(typed);
+  PressPeriod(form, false);
+  EXPECT_FALSE(form->tsPeriodOption->TabVisible());
+  EXPECT_TRUE(form->grpGenTime->Enabled());
+  EXPECT_TRUE(form->rdoQueue->Checked());
+  EXPECT_EQ(form->FRequiredSpec.find("edDate"), AnsiString::npos) << form->FRequiredSpec;
+
+  PressPeriod(form, true);
+  EXPECT_EQ(form->meStartDate->Text(), typed);
+  EXPECT_EQ(form->DynamicFieldRules.size(), 1u);
+  EXPECT_TRUE(form->spChangeDate_B->Checked());
 }
 
 }  // namespace
