@@ -326,6 +326,61 @@ void TfrmBaseOpt::edEveryHourKeyPress(TObject*, char& key) {
   if (!EveryHoursAccepts(edEveryHour->Text(), key)) key = 0;
 }
 
+// ---- Schemes and the system page ----
+
+void TfrmBaseOpt::ListSchemeProperties() {
+  AnsiString props;
+  for (int i = 0; i < pgOption->PageCount(); ++i) {
+    TTabSheet* page = pgOption->Pages(i);
+    if (page == tsOption2 || page == tsPeriodOption) continue;
+    std::vector<TWinControl*> controls;
+    page->GetTabOrderList(controls);
+    for (TWinControl* control : controls) {
+      // A select panel's inner controls are its own, stored through its style.
+      if (control->Owner() != this || control->Name().empty()) continue;
+      const char* property = nullptr;
+      if (dynamic_cast<TSelectPanel*>(control) != nullptr)
+        property = "style";
+      else if (dynamic_cast<TCustomMemo*>(control) != nullptr)
+        continue;
+      else if (dynamic_cast<TCustomEdit*>(control) != nullptr)
+        property = "text";
+      else if (dynamic_cast<TCustomComboBox*>(control) != nullptr || dynamic_cast<TCustomRadioGroup*>(control) != nullptr)
+        property = "itemindex";
+      else if (dynamic_cast<TCustomCheckBox*>(control) != nullptr || dynamic_cast<TRadioButton*>(control) != nullptr)
+        property = "checked";
+      if (property != nullptr) props += control->Name() + "." + property + ";";
+    }
+  }
+  FSchemeProps = props;
+}
+
+void TfrmBaseOpt::RightsLoaded() {
+  TfrmBaseGene::RightsLoaded();
+  ListSchemeProperties();
+  if (FSchemeProps.empty()) pnlCondition->SetVisible(false);
+}
+
+void TfrmBaseOpt::ArrangeSystemPage() {
+  TfrmBaseGene::ArrangeSystemPage();
+  if (Width() < 340) SetWidth(340);
+  if (Height() < 275) SetHeight(275);
+  grpGenTime->SetBounds(8, 41, 220, 115);
+  rdoRealTime->SetTop(12);
+  rdoQueue->SetTop(28);
+  rdoExceptTime->SetTop(43);
+  pnlTime->SetTop(60);
+  chkNotify->SetTop(162);
+  btnNotify->SetTop(160);
+  btnNotify->SetLeft(GetUICodePage() == "437" ? 160 : 108);
+}
+
+void TfrmBaseOpt::chkNotifyClick(TObject*) {
+  btnNotify->SetEnabled(chkNotify->Checked());
+  if (!chkNotify->Checked() || !NotifyXml.empty()) return;
+  NotifyXml = OneRecipientDocument(FUserID);
+}
+
 // ---- Periodic page ----
 
 namespace {
@@ -695,6 +750,7 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("RuleModeChange", &F::RuleModeChange)
         .Method("RuleEditorEnter", &F::RuleEditorEnter)
         .Method("RuleEditorChange", &F::RuleEditorChange)
+        .Method("chkNotifyClick", &F::chkNotifyClick)
         .Method("btnSpdClick", &F::btnSpdClick)
         .Method("miOKExitClick", &F::miOKExitClick)
         .Method("miOKNoExitClick", &F::miOKNoExitClick)

@@ -112,6 +112,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         Height = 17
         Caption = '完成后通知'
         TabOrder = 3
+        OnClick = chkNotifyClick
         Visible = False
       end
       object btnNotify: TBitBtn

@@ -160,6 +160,14 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // (BaseRequired) in front when withBase.
   void RecomputeRequired(bool withBase);
 
+  // FSchemeProps: "name.property;" for every control the form owns, in tab
+  // order, on every page but the system and periodic ones (memos left out).
+  virtual void ListSchemeProperties();
+  // The scheme list is hidden when nothing could be stored.
+  void RightsLoaded() override;
+  // The generation time below the print date; a form at least 340 x 275.
+  void ArrangeSystemPage() override;
+
   // Builds the periodic page on its first opening after initialisation
   // (the date conditions offered with their rules off), else reloads the
   // selected rule and the cycle style's panel. The start date becomes today
@@ -202,6 +210,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void RuleModeChange(TObject* sender);
   void RuleEditorEnter(TObject* sender);
   void RuleEditorChange(TObject* sender);
+  // Checking the notice enables its button and, when there is none yet,
+  // makes the submitting user the one recipient.
+  void chkNotifyClick(TObject* sender);
   // OK menu: close after the submission or stay.
   void btnSpdClick(TObject* sender);
   void miOKExitClick(TObject* sender);

@@ -223,6 +223,24 @@ bool RecomputeValues(const Variant& values, const Variant& schedule, const Varia
   return true;
 }
 
+// ---- Completion notice ----
+
+AnsiString OneRecipientDocument(const AnsiString& userID) {
+  AnsiString id;
+  for (const char c : userID) {
+    switch (c) {
+      case '&': id += "&amp;"; break;
+      case '<': id += "&lt;"; break;
+      case '>': id += "&gt;"; break;
+      case '"': id += "&quot;"; break;
+      case '\'': id += "&apos;"; break;
+      default: id += c;
+    }
+  }
+  return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + id +
+         "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
+}
+
 // ---- Field exits ----
 
 AnsiString ExitCount(const AnsiString& text) {

@@ -116,6 +116,14 @@ Variant BuildDynamicFields(const std::vector<AnsiString>& rules, const Variant& 
 bool RecomputeValues(const Variant& values, const Variant& schedule, const Variant& dynamicFields,
                      const AnsiString& runYMD, Variant& result, AnsiString& error);
 
+// ---- Completion notice ----
+
+// The recipient document naming one user, told by message only:
+// <Root><R1 ID=".." Name="" Type="5" Msg="YNN"/></Root> after the GB2312
+// header, without blanks between the elements; the id is escaped for an
+// attribute (a plain id gives the same bytes).
+AnsiString OneRecipientDocument(const AnsiString& userID);
+
 // ---- Field exits ----
 
 // Repetition counts (meDay, meWeek, meMonth_M1, meMonth_M2, meCycleRang_2):

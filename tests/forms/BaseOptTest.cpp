@@ -460,4 +460,49 @@ TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
   EXPECT_TRUE(form->spChangeDate_B->Checked());
 }
 
+// ---- Schemes, system page and notice ----
+
+// Guards against a scheme storing the schedule's controls or a select
+// panel's inner ones: only the report's own conditions, in tab order.
+TEST_F(OptionsForm, SchemesStoreOnlyTheReportsOwnControls) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->edOwn->SetTabOrder(0);
+  form->sp02->SetTabOrder(1);
+  form->ListSchemeProperties();
+  EXPECT_EQ(form->FSchemeProps, "edOwn.text;sp02.style;");
+  EXPECT_TRUE(form->pnlCondition->Visible());
+}
+
+// Guards against the generation time placed over the print date and a
+// form too small for it once the system page shows.
+TEST_F(OptionsForm, SystemPagePlacesTheGenerationTime) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->ArrangeSystemPage();
+  EXPECT_EQ(form->grpGenTime->Left(), 8);
+  EXPECT_EQ(form->grpGenTime->Top(), 41);
+  EXPECT_EQ(form->grpGenTime->Width(), 220);
+  EXPECT_EQ(form->rdoRealTime->Top(), 12);
+  EXPECT_EQ(form->rdoQueue->Top(), 28);
+  EXPECT_EQ(form->chkNotify->Top(), 162);
+  EXPECT_GE(form->Width(), 340);
+  EXPECT_GE(form->Height(), 275);
+}
+
+// Guards against a notice without recipients: checking it names the
+// submitting user once and keeps a document already chosen.
+TEST_F(OptionsForm, NoticeStartsWithTheSubmittingUser) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->chkNotify->SetChecked(true);
+  EXPECT_TRUE(form->btnNotify->Enabled());
+  EXPECT_EQ(form->NotifyXml, OneRecipientDocument("U01"));
+  form->chkNotify->SetChecked(false);
+  EXPECT_FALSE(form->btnNotify->Enabled());
+  form->NotifyXml = "<Root/>";
+  form->chkNotify->SetChecked(true);
+  EXPECT_EQ(form->NotifyXml, "<Root/>");
+}
+
 }  // namespace

@@ -395,4 +395,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, EveryHoursKey,
                                            TKeyCase{"Letter", "1", 'h', false}),
                          [](const auto& info) { return info.param.Name; });
 
+// ---- Completion notice ----
+
+// Guards against a user id breaking out of its attribute, and against other
+// bytes than the receiving side expects for a plain id.
+TEST(NoticeDocument, NamesOneUserAndEscapesTheId) {
+  EXPECT_EQ(OneRecipientDocument("U01"),
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"U01\" Name=\"\" Type=\"5\" "
+            "Msg=\"YNN\"/></Root>");
+  EXPECT_NE(OneRecipientDocument("a\"<&'").find("ID=\"a&quot;&lt;&amp;&apos;\""), AnsiString::npos);
+}
+
 }  // namespace
