@@ -375,6 +375,15 @@ void TfrmBaseOpt::ArrangeSystemPage() {
   btnNotify->SetLeft(GetUICodePage() == "437" ? 160 : 108);
 }
 
+void TfrmBaseOpt::DoF2(uint16_t key, TControl* control) {
+  TfrmBaseGene::DoF2(key, control);
+  if (control == nullptr || (control != edDate && control != meStartDate && control != meEndDate)) return;
+  auto* edit = static_cast<TMaskEdit*>(control);
+  AnsiString picked;
+  PickDate(edit->Text(), picked);
+  if (!picked.empty()) edit->SetText(picked);
+}
+
 void TfrmBaseOpt::chkNotifyClick(TObject*) {
   btnNotify->SetEnabled(chkNotify->Checked());
   if (!chkNotify->Checked() || !NotifyXml.empty()) return;

@@ -168,6 +168,10 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // The generation time below the print date; a form at least 340 x 275.
   void ArrangeSystemPage() override;
 
+  // F2 on the generation date, start date or end date opens the date
+  // picker on the field's date.
+  void DoF2(uint16_t key, TControl* control) override;
+
   // Builds the periodic page on its first opening after initialisation
   // (the date conditions offered with their rules off), else reloads the
   // selected rule and the cycle style's panel. The start date becomes today

@@ -26,6 +26,7 @@
 #include "platform/vcl/Registration.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Platform.h"
 #include "platform/win/TempDir.h"
 #include "plugin/DLLRPCtrller.h"
@@ -503,6 +504,20 @@ TEST_F(OptionsForm, NoticeStartsWithTheSubmittingUser) {
   form->NotifyXml = "<Root/>";
   form->chkNotify->SetChecked(true);
   EXPECT_EQ(form->NotifyXml, "<Root/>");
+}
+
+// Guards against F2 reaching only the print date: the schedule's three
+// dates open the picker and take the date picked.
+TEST_F(OptionsForm, F2PicksTheScheduleDates) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  THostApplication& host = static_cast<THostApplication&>(*FHost.Get());
+  for (TMaskEdit* edit : {form->edDate, form->meStartDate, form->meEndDate}) {
+    edit->SetText("");
+    host.Script().ScriptDatePick("20240315");
+    form->DoF2(VK_F2, edit);
+    EXPECT_EQ(edit->Text(), Shown(form, 2024, 3, 15)) << edit->Name();
+  }
 }
 
 }  // namespace
