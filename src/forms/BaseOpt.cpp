@@ -614,6 +614,33 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
   }
 }
 
+void TfrmBaseOpt::OptionPageChange(TObject* sender) {
+  pgOptionChange(sender);
+  if (!btnPeriod->Down()) return;
+  AnsiString error;
+  if (!BuildCyclePattern(CycleInput(), CyclePattern, error)) return;
+  if (CycleStyle() == TCycleStyle::Hourly) {
+    const TDateTime now = Now();
+    edDate->SetText(FormatDateBySetting(DateFormat(), DateSign(), now));
+    edHour->SetText(FormatDateTime("h", now));
+    edMin->SetText(FormatDateTime("n", now));
+    return;
+  }
+  const AnsiString start = ExistingDate(NormalizeDate(meStartDate->Text()));
+  const AnsiString first = start.empty() ? AnsiString() : NextCycleDate(start, CyclePattern);
+  if (first.empty()) return;
+  FirstRunDate = first;
+  edDate->SetText(FormatDateBySetting(DateFormat(), DateSign(), YMDToDate(first)));
+  edHour->SetText(sePeriodHour->Text());
+  edMin->SetText(sePeriodMin->Text());
+}
+
+void TfrmBaseOpt::OptionCancelClick(TObject* sender) {
+  // DLLRESULT_CANCELLED of the controller's contract.
+  FJobStatus = 2;
+  btnCancelClick(sender);
+}
+
 // ---- OK menu ----
 
 void TfrmBaseOpt::btnSpdClick(TObject*) {
@@ -760,6 +787,8 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("RuleEditorEnter", &F::RuleEditorEnter)
         .Method("RuleEditorChange", &F::RuleEditorChange)
         .Method("chkNotifyClick", &F::chkNotifyClick)
+        .Method("OptionPageChange", &F::OptionPageChange)
+        .Method("OptionCancelClick", &F::OptionCancelClick)
         .Method("btnSpdClick", &F::btnSpdClick)
         .Method("miOKExitClick", &F::miOKExitClick)
         .Method("miOKNoExitClick", &F::miOKNoExitClick)

@@ -1,6 +1,7 @@
 inherited frmBaseOpt: TfrmBaseOpt
   Caption = 'frmBaseOpt'
   inherited pgOption: TExtPageControl
+    OnChange = OptionPageChange
     inherited tsOption2: TTabSheet
       object grpGenTime: TGroupBox
         Left = 8
@@ -750,6 +751,9 @@ inherited frmBaseOpt: TfrmBaseOpt
     end
   end
   inherited Panel1: TPanel
+    inherited btnCancel: TBitBtn
+      OnClick = OptionCancelClick
+    end
     object btnPeriod: TSpeedButton
       Left = 8
       Top = 6

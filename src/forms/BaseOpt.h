@@ -217,6 +217,11 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // Checking the notice enables its button and, when there is none yet,
   // makes the submitting user the one recipient.
   void chkNotifyClick(TObject* sender);
+  // A page change with the periodic toggle down shows the first run in
+  // edDate, edHour and edMin (an hourly cycle: now).
+  void OptionPageChange(TObject* sender);
+  // Cancel records the job as cancelled, then closes.
+  void OptionCancelClick(TObject* sender);
   // OK menu: close after the submission or stay.
   void btnSpdClick(TObject* sender);
   void miOKExitClick(TObject* sender);

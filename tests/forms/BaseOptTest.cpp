@@ -520,4 +520,28 @@ TEST_F(OptionsForm, F2PicksTheScheduleDates) {
   }
 }
 
+// Guards against the generation time shown on the system page falling
+// behind the schedule: turning the page shows the first run.
+TEST_F(OptionsForm, PageChangeShowsTheFirstRun) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  PressPeriod(form, true);
+  MakePeriodic(form);
+  form->pgOption->SetActivePage(form->tsOption2);
+  form->pgOption->OnChange()(form->pgOption);
+  EXPECT_EQ(form->edDate->Text(), Shown(form, 2024, 1, 8));
+  EXPECT_EQ(form->edHour->Text(), "8");
+  EXPECT_EQ(form->edMin->Text(), "30");
+}
+
+// Guards against a cancelled form reporting no result to the host.
+TEST_F(OptionsForm, CancelReportsTheJobAsCancelled) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->btnCancel->Click();
+  Application().ProcessMessages();
+  EXPECT_TRUE(Controller->IsFormFreed());
+  EXPECT_EQ(Controller->ResultCode, 2);
+}
+
 }  // namespace
