@@ -6,6 +6,7 @@
 #include "components/ExtPage.h"
 #include "components/F2Button.h"
 #include "components/SelectPnl.h"
+#include "forms/GeneConditionCF.h"
 #include "platform/com/OleCall.h"
 #include "platform/data/SConnect.h"
 #include "lib/LibStrs.h"
@@ -641,6 +642,17 @@ void TfrmBaseOpt::OptionCancelClick(TObject* sender) {
   btnCancelClick(sender);
 }
 
+void TfrmBaseOpt::OptionInsertClick(TObject* sender) {
+  btnInsertClick(sender);
+  if (FCheckFailed) return;
+  Variant result;
+  // The last four date fields are the framework's own.
+  OpenSchemeDialog(FDateFields, this, 4, result);
+  const AnsiString name = result.IsArray() ? VarToStr(result[0]) : AnsiString();
+  if (name.empty()) return;
+  if (SaveScheme(FSchemeProps, name, result[2].AsBoolean())) LoadSchemes();
+}
+
 // ---- OK menu ----
 
 void TfrmBaseOpt::btnSpdClick(TObject*) {
@@ -789,6 +801,7 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("chkNotifyClick", &F::chkNotifyClick)
         .Method("OptionPageChange", &F::OptionPageChange)
         .Method("OptionCancelClick", &F::OptionCancelClick)
+        .Method("OptionInsertClick", &F::OptionInsertClick)
         .Method("btnSpdClick", &F::btnSpdClick)
         .Method("miOKExitClick", &F::miOKExitClick)
         .Method("miOKNoExitClick", &F::miOKNoExitClick)

@@ -788,6 +788,13 @@ inherited frmBaseOpt: TfrmBaseOpt
       Visible = False
     end
   end
+  inherited pnlCondition: TPanel
+    inherited ToolBar1: TToolBar
+      inherited btnInsert: TToolButton
+        OnClick = OptionInsertClick
+      end
+    end
+  end
   object pmOKExit: TPopupMenu
     object miOKExit: TMenuItem
       Caption = '处理后直接退出作业(&C)'

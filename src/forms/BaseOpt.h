@@ -222,6 +222,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void OptionPageChange(TObject* sender);
   // Cancel records the job as cancelled, then closes.
   void OptionCancelClick(TObject* sender);
+  // Save: the scheme save dialog names the scheme and its date rules; the
+  // scheme stores the report's controls and the list is reloaded.
+  void OptionInsertClick(TObject* sender);
   // OK menu: close after the submission or stay.
   void btnSpdClick(TObject* sender);
   void miOKExitClick(TObject* sender);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Registration.h"
 #include "platform/vcl/Spin.h"
+#include "platform/vcl/ListViews.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestDriver.h"
+#include "platform/vcl/ToolWin.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Platform.h"
 #include "platform/win/TempDir.h"
@@ -542,6 +546,26 @@ TEST_F(OptionsForm, CancelReportsTheJobAsCancelled) {
   Application().ProcessMessages();
   EXPECT_TRUE(Controller->IsFormFreed());
   EXPECT_EQ(Controller->ResultCode, 2);
+}
+
+// Guards against Save storing nothing or the schedule's controls: the
+// dialog's name comes back as a scheme of the report's own controls in the
+// reloaded list.
+TEST_F(OptionsForm, SaveStoresTheSchemeNamedInTheDialog) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  ASSERT_FALSE(form->FSchemeProps.empty());
+  Application().SetModalDriver([](TCustomForm& shown) {
+    TTestDriver driver(&shown);
+    driver.TypeText("edConName", "Weekly");
+    driver.Click("btnOk");
+  });
+  form->btnInsert->Click();
+  Application().SetModalDriver(nullptr);
+  std::vector<AnsiString> listed;
+  for (int i = 0; i < form->lstCondition->Items()->Count(); ++i)
+    listed.push_back(form->lstCondition->Items()->Item(i)->Caption());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Weekly"), listed.end()) << ::testing::PrintToString(listed);
 }
 
 }  // namespace
