@@ -376,6 +376,37 @@ void TfrmBaseOpt::ArrangeSystemPage() {
   btnNotify->SetLeft(GetUICodePage() == "437" ? 160 : 108);
 }
 
+namespace {
+
+TRecipientEditor RecipientEditor = nullptr;
+
+}  // namespace
+
+void SetRecipientEditor(TRecipientEditor editor) { RecipientEditor = editor; }
+
+void TfrmBaseOpt::btnNotifyClick(TObject*) {
+  // Element 0 of row 0 of a setting the host answers, "" when none.
+  auto setting = [this](const char* name) {
+    Variant rows;
+    ServerCommand("SimpleSQL",
+                  VarArrayOf({Variant("SELECT MA003 FROM ORLANINTMA WHERE MA001='" + AnsiString(name) + "' "),
+                              Variant("MA003")}),
+                  rows);
+    if (!rows.IsArray() || VarArrayHighBound(rows, 1) < VarArrayLowBound(rows, 1)) return AnsiString();
+    const Variant& row = rows[VarArrayLowBound(rows, 1)];
+    if (!row.IsArray() || VarArrayHighBound(row, 1) < VarArrayLowBound(row, 1)) return AnsiString();
+    return VarToStr(row[VarArrayLowBound(row, 1)]);
+  };
+  try {
+    const AnsiString startup = setting("StartupPortal");
+    const AnsiString address = setting("Portal WS");
+    if (RecipientEditor != nullptr) NotifyXml = RecipientEditor(this, NotifyXml, startup, address);
+  } catch (const std::exception& error) {
+    // The recipients stay as they were.
+    ShowText(ErrorText(error), mtError, TMsgDlgButtons{mbOK});
+  }
+}
+
 void TfrmBaseOpt::DoF2(uint16_t key, TControl* control) {
   TfrmBaseGene::DoF2(key, control);
   if (control == nullptr || (control != edDate && control != meStartDate && control != meEndDate)) return;
@@ -802,6 +833,7 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("OptionPageChange", &F::OptionPageChange)
         .Method("OptionCancelClick", &F::OptionCancelClick)
         .Method("OptionInsertClick", &F::OptionInsertClick)
+        .Method("btnNotifyClick", &F::btnNotifyClick)
         .Method("btnSpdClick", &F::btnSpdClick)
         .Method("miOKExitClick", &F::miOKExitClick)
         .Method("miOKNoExitClick", &F::miOKNoExitClick)

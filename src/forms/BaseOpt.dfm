@@ -124,6 +124,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         Hint = '选择需要通知的用户'
         Enabled = False
         TabOrder = 4
+        OnClick = btnNotifyClick
         Visible = False
       end
       object grpAlarm: TGroupBox

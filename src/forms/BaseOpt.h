@@ -20,6 +20,16 @@ class TSpinEdit;
 class TComboBox;
 class TSpeedButton;
 
+class TfrmBaseOpt;
+
+// The completion notice's recipients dialog: the current recipient
+// document, the host's 'StartupPortal' and 'Portal WS' settings; returns the
+// new document. The notice module installs it; an edition without notices
+// leaves none, and the document then stays as it is.
+using TRecipientEditor = AnsiString (*)(TfrmBaseOpt* form, const AnsiString& xml, const AnsiString& startupPortal,
+                                        const AnsiString& portalAddress);
+void SetRecipientEditor(TRecipientEditor editor);
+
 class TfrmBaseOpt : public TfrmBaseGene {
   KULR_CLASS(TfrmBaseOpt, TfrmBaseGene)
   explicit TfrmBaseOpt(TComponent* owner);
@@ -225,6 +235,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // Save: the scheme save dialog names the scheme and its date rules; the
   // scheme stores the report's controls and the list is reloaded.
   void OptionInsertClick(TObject* sender);
+  // The recipients dialog on the current document, with the host's portal
+  // settings.
+  void btnNotifyClick(TObject* sender);
   // OK menu: close after the submission or stay.
   void btnSpdClick(TObject* sender);
   void miOKExitClick(TObject* sender);

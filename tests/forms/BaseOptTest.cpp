@@ -568,4 +568,26 @@ TEST_F(OptionsForm, SaveStoresTheSchemeNamedInTheDialog) {
   EXPECT_NE(std::find(listed.begin(), listed.end(), "Weekly"), listed.end()) << ::testing::PrintToString(listed);
 }
 
+// Guards against the recipients dialog opened without the host's portal
+// settings or its answer lost: the seam gets the document and both
+// settings, and its answer becomes the document.
+TEST_F(OptionsForm, NoticeButtonHandsTheDocumentAndPortalSettingsToTheDialog) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  static std::vector<AnsiString> seen;
+  seen.clear();
+  SetRecipientEditor([](TfrmBaseOpt*, const AnsiString& xml, const AnsiString& startup, const AnsiString& address) {
+    seen = {xml, startup, address};
+    return AnsiString("<Root/>");
+  });
+  form->chkNotify->SetChecked(true);
+  form->btnNotify->Click();
+  SetRecipientEditor(nullptr);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], OneRecipientDocument("U01"));
+  EXPECT_EQ(seen[1], "N");
+  EXPECT_EQ(seen[2], "http://127.0.0.1:8088/portal/services/PortalService");
+  EXPECT_EQ(form->NotifyXml, "<Root/>");
+}
+
 }  // namespace
