@@ -10,6 +10,7 @@
 #include "components/SelectPnl.h"
 #include "components/ZubRadioGroup.h"
 #include "forms/BaseGeneU.h"
+#include "forms/BaseOpt.h"
 #include "forms/GeneConditionCF.h"
 #include "forms/base/BaseForms.h"
 #include "lib/LibRTTI.h"
@@ -745,5 +746,6 @@ void RegisterConditionFormClasses() {
   RegisterBaseFormClasses();
   RegisterClass(TfrmBaseGene::StaticClass());
   RegisterGeneConditionClasses();
+  RegisterGenerationOptionClasses();
   RegisterConditionFormResources();
 }
