@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "forms/BaseGene.h"
+#include "forms/BaseOpt.h"
 #include "notify/PortalUser.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -76,6 +77,11 @@ void RegisterNotifyClasses() {
   RegisterClasses({&TfrmNotify::StaticClass()});
   RegisterPortalUserClasses();
   RegisterNotifyFormResources();
+  // The generation-options form's notice button opens this dialog.
+  SetRecipientEditor([](TfrmBaseOpt* form, const AnsiString& xml, const AnsiString& startupPortal,
+                        const AnsiString& portalAddress) {
+    return EditRecipients(form, xml, startupPortal, portalAddress);
+  });
 }
 
 TfrmNotify::TfrmNotify(TComponent* owner) : TZUBForm(owner) {}

@@ -91,5 +91,6 @@ private:
 AnsiString EditRecipients(TComponent* owner, const AnsiString& document, const AnsiString& portalSwitch,
                           const AnsiString& portalAddress);
 
-// Registers the notify dialogs' classes and their form resources.
+// Registers the notify dialogs' classes and their form resources, and
+// installs the recipients dialog as the generation-options form's editor.
 void RegisterNotifyClasses();

@@ -3,9 +3,9 @@
 // is loaded; it is the only static initialiser with side effects in the
 // plug-in, and it runs the start-up calls in their fixed order: the
 // platform, the component model's standard classes, the condition
-// components, the base forms, the condition forms, then the plug-in's own
-// registrations. The report form class is registered here (SetFormClass)
-// once it exists.
+// components, the base forms, the condition forms, the completion notice's
+// dialogs, then the plug-in's own registrations. The report form class is
+// registered here (SetFormClass) once it exists.
 //
 // The library is linked with -z nodelete: class records, method entries and
 // registrations made here live in the shared runtime for the whole process
@@ -18,6 +18,7 @@
 #include "components/Registration.h"
 #include "forms/base/BaseForms.h"
 #include "forms/BaseGene.h"
+#include "notify/ZubNotify.h"
 #include "platform/vcl/Registration.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/Paths.h"
@@ -39,6 +40,7 @@ __attribute__((constructor)) void Kulr31CMain() {
     RegisterComponentClasses();
     RegisterFormClasses();
     RegisterConditionFormClasses();
+    RegisterNotifyClasses();
     // The installation's libraries lie next to this one.
     AddLibrarySearchFolder(ExtractFilePath(GetModuleFileName(&ModuleMarker)));
     RegisterDLLRPCtrller();

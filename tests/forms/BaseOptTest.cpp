@@ -16,6 +16,7 @@
 #include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
+#include "notify/ZubNotify.h"
 #include "platform/data/SConnect.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -588,6 +589,28 @@ TEST_F(OptionsForm, NoticeButtonHandsTheDocumentAndPortalSettingsToTheDialog) {
   EXPECT_EQ(seen[1], "N");
   EXPECT_EQ(seen[2], "http://127.0.0.1:8088/portal/services/PortalService");
   EXPECT_EQ(form->NotifyXml, "<Root/>");
+}
+
+// Guards the wiring the plug-in's start-up makes: once the notice module is
+// registered, the notice button opens its recipients dialog, and Cancel
+// there keeps the document.
+TEST_F(OptionsForm, NoticeButtonOpensTheRecipientsDialogOnceRegistered) {
+  RegisterNotifyClasses();
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->chkNotify->SetChecked(true);
+  const AnsiString before = form->NotifyXml;
+  std::vector<AnsiString> shown;
+  Application().SetModalDriver([&shown](TCustomForm& dialog) {
+    shown.push_back(dialog.ClassName());
+    auto& notify = dynamic_cast<TfrmNotify&>(dialog);
+    Application().UserClick(notify.BitBtn2);
+  });
+  form->btnNotify->Click();
+  Application().SetModalDriver(nullptr);
+  SetRecipientEditor(nullptr);
+  EXPECT_EQ(shown, std::vector<AnsiString>{"TfrmNotify"});
+  EXPECT_EQ(form->NotifyXml, before);
 }
 
 }  // namespace
