@@ -304,6 +304,16 @@ void TfrmBaseOpt::meEndDateChange(TObject*) {
   if (meEndDate->Focused() && !rbCycleRang_3->Checked()) rbCycleRang_3->SetChecked(true);
 }
 
+void TfrmBaseOpt::meEndDateExit(TObject*) {
+  if (!rbCycleRang_3->Checked()) return;
+  const AnsiString start = ExistingDate(NormalizeDate(meStartDate->Text()));
+  const AnsiString end = ExistingDate(NormalizeDate(meEndDate->Text()));
+  if (!EndBeforeStart(start, end)) return;
+  FCheckFailed = true;
+  ReportMessage("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
+  if (meEndDate->CanFocus()) meEndDate->SetFocus();
+}
+
 // ---- Field exits ----
 
 namespace {
@@ -817,6 +827,7 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("CycleRangeClick", &F::CycleRangeClick)
         .Method("meCycleRang_2Change", &F::meCycleRang_2Change)
         .Method("meEndDateChange", &F::meEndDateChange)
+        .Method("meEndDateExit", &F::meEndDateExit)
         .Method("CountExit", &F::CountExit)
         .Method("OffsetExit", &F::OffsetExit)
         .Method("meMonth_DExit", &F::meMonth_DExit)

@@ -503,6 +503,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Hint = '[F2]日期快手'
           TabOrder = 5
           OnChange = meEndDateChange
+          OnExit = meEndDateExit
         end
         object btnEndDate: TF2Button
           Left = 358

@@ -207,6 +207,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void CycleRangeClick(TObject* sender);
   void meCycleRang_2Change(TObject* sender);
   void meEndDateChange(TObject* sender);
+  // Leaving the end date (after the date check passed): an end before the
+  // start, as dates, reports E;100082 and keeps the focus and the text.
+  void meEndDateExit(TObject* sender);
   // Exits of the schedule fields (BaseOptU's exit rules).
   void CountExit(TObject* sender);
   void OffsetExit(TObject* sender);

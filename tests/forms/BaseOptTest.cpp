@@ -466,6 +466,51 @@ TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
   EXPECT_TRUE(form->spChangeDate_B->Checked());
 }
 
+struct TEndDateCase {
+  const char* Name;
+  int Start[3];
+  int End[3];
+  bool Refused;
+};
+
+class OptionsFormEndDate : public OptionsForm, public ::testing::WithParamInterface<TEndDateCase> {};
+
+// Guards against the end date being judged by its display text (a
+// month-first or day-first text sorts a later year before an earlier one)
+// and against a refused end date losing its text or the focus.
+TEST_P(OptionsFormEndDate, LeavingTheEndDateComparesItWithTheStart) {
+  const TEndDateCase& c = GetParam();
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  PressPeriod(form, true);
+  form->meStartDate->SetText(Shown(form, c.Start[0], c.Start[1], c.Start[2]));
+  form->meEndDate->SetFocus();
+  ASSERT_EQ(form->ActiveControl(), form->meEndDate);
+  const AnsiString typed = Shown(form, c.End[0], c.End[1], c.End[2]);
+  form->meEndDate->SetText(typed);
+  // Typing in the end date chose the end-date range.
+  EXPECT_TRUE(form->rbCycleRang_3->Checked());
+  form->FMsgCodes.clear();
+  form->meCycleRang_2->SetFocus();
+  EXPECT_EQ(form->meEndDate->Text(), typed);
+  if (c.Refused) {
+    EXPECT_NE(form->FMsgCodes.find("100082"), AnsiString::npos) << form->FMsgCodes;
+    EXPECT_NE(form->FMsgTexts.find(form->rbCycleRang_3->Caption()), AnsiString::npos) << form->FMsgTexts;
+    EXPECT_TRUE(form->FCheckFailed);
+    EXPECT_EQ(form->ActiveControl(), form->meEndDate);
+  } else {
+    EXPECT_EQ(form->FMsgCodes.find("100082"), AnsiString::npos) << form->FMsgCodes;
+    EXPECT_EQ(form->ActiveControl(), form->meCycleRang_2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, OptionsFormEndDate,
+    ::testing::Values(TEndDateCase{"EndInTheNextYear", {2023, 12, 31}, {2024, 1, 30}, false},
+                      TEndDateCase{"EndInTheYearBefore", {2024, 1, 2}, {2023, 12, 30}, true},
+                      TEndDateCase{"EndOnTheStart", {2024, 3, 5}, {2024, 3, 5}, false}),
+    [](const ::testing::TestParamInfo<TEndDateCase>& info) { return std::string(info.param.Name); });
+
 // ---- Schemes, system page and notice ----
 
 // Guards against a scheme storing the schedule's controls or a select
