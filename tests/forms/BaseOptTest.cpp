@@ -27,6 +27,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Registration.h"
 #include "platform/vcl/Spin.h"
+#include "platform/vcl/ListBox.h"
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
@@ -464,6 +465,43 @@ TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
   EXPECT_EQ(form->meStartDate->Text(), typed);
   EXPECT_EQ(form->DynamicFieldRules.size(), 1u);
   EXPECT_TRUE(form->spChangeDate_B->Checked());
+}
+
+// Guards against a preview that starts elsewhere than the job's first run,
+// falls behind a change of the cycle, range or run time, or takes a tab
+// stop on the page.
+TEST_F(OptionsForm, PreviewListsTheNextRunsAndFollowsEveryChange) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  PressPeriod(form, true);
+  TListBox* list = form->lbNextRuns;
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->TabStop());
+  EXPECT_TRUE(form->tsPeriodOption->ContainsControl(list));
+  // Opened on today's start with a daily cycle: today first.
+  ASSERT_EQ(list->Items()->Count(), 5);
+  EXPECT_EQ(list->Items()->Strings(0).substr(0, form->meStartDate->Text().size()), form->meStartDate->Text());
+
+  MakePeriodic(form);
+  ASSERT_EQ(list->Items()->Count(), 5);
+  EXPECT_EQ(list->Items()->Strings(0), Shown(form, 2024, 1, 8) + " 08:30");
+  EXPECT_EQ(list->Items()->Strings(4), Shown(form, 2024, 2, 5) + " 08:30");
+  EXPECT_EQ(form->FConditions.IsArray(), false) << "the preview builds no job";
+
+  form->meWeek->SetText("2");
+  EXPECT_EQ(list->Items()->Strings(0), Shown(form, 2024, 1, 15) + " 08:30");
+  EXPECT_EQ(list->Items()->Strings(1), Shown(form, 2024, 1, 29) + " 08:30");
+  form->sePeriodMin->SetText("5");
+  EXPECT_EQ(list->Items()->Strings(0), Shown(form, 2024, 1, 15) + " 08:05");
+
+  form->rbCycleRang_2->SetChecked(true);
+  form->CycleRangeClick(form->rbCycleRang_2);
+  form->meCycleRang_2->SetText("3");
+  EXPECT_EQ(list->Items()->Count(), 3);
+
+  form->rbEveryHour->SetChecked(true);
+  form->CycleStyleClick(form->rbEveryHour);
+  EXPECT_EQ(list->Items()->Count(), 0);
 }
 
 struct TEndDateCase {
