@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "host/Install.h"
 #include "notify/ZubNotify.h"
 #include "platform/data/SConnect.h"
+#include "platform/env/ServerProgIds.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -72,7 +76,14 @@ class TKulrOptForm : public TfrmBaseOpt {
     SetModulePath("/opt/erp/Kulr31C.so");
     return TfrmBaseOpt::Initialize(params);
   }
+  void ConfigureConnection(TSocketConnection* connection) override {
+    TfrmBaseOpt::ConfigureConnection(connection);
+    if (!ServerOverride.empty()) connection->SetServerName(ServerOverride);
+  }
   static inline TKulrOptForm* Live = nullptr;
+  // Another server object of the installation in place of the report
+  // server, for the tests of a server that cannot answer.
+  static inline AnsiString ServerOverride;
 };
 
 const TClass& TKulrOptForm::StaticClass() {
@@ -201,6 +212,65 @@ TEST_F(OptionsForm, InitialisesAgainstTheReportServer) {
   for (const char* name : {"edDate", "meStartDate", "meEndDate"})
     EXPECT_NE(form->FDateFields.find(name), AnsiString::npos) << form->FDateFields;
 }
+
+// Runs SQL on the report server's store of the demo installation.
+void ExecuteOnStore(const std::string& folder, const std::string& sql) {
+  std::string serverFile;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.path().filename() == "appserver.db") serverFile = entry.path().string();
+  ASSERT_FALSE(serverFile.empty());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(serverFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+struct TServerFailure {
+  const char* Name;
+  const char* Server;     // another server object, "" for the report server
+  const char* RightsRow;  // the rights stored for the user U01, "" for none
+  const char* Reason;     // in the recorded error
+};
+
+class OptionsFormServerFails : public OptionsForm, public ::testing::WithParamInterface<TServerFailure> {
+protected:
+  void TearDown() override {
+    TKulrOptForm::ServerOverride.clear();
+    ExecuteOnStore(*Folder, "DELETE FROM rights WHERE CREATOR = CAST('U01' AS BLOB);");
+    OptionsForm::TearDown();
+  }
+};
+
+// Guards against a form that starts with rights it was never given when
+// the server cannot say the database kind or the user's rights: the form
+// refuses to start with E;000006 and holds no rights.
+TEST_P(OptionsFormServerFails, InitialiseRefusesWithoutKindOrRights) {
+  const TServerFailure& c = GetParam();
+  TKulrOptForm::ServerOverride = c.Server;
+  if (*c.RightsRow != 0) {
+    // A row without the six parts, which the server refuses to hand out.
+    ExecuteOnStore(*Folder, std::string("INSERT OR REPLACE INTO rights VALUES (CAST('U01' AS BLOB), "
+                                        "CAST('*' AS BLOB), CAST('") +
+                                c.RightsRow + "' AS BLOB), CAST('' AS BLOB), CAST('' AS BLOB));");
+  }
+  EXPECT_NE(Controller->CreateForm(HostParams()), 0);
+  TKulrOptForm* form = TKulrOptForm::Live;
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(form->FMsgCodes.find("000006"), AnsiString::npos) << form->FMsgCodes;
+  EXPECT_NE(form->FMsgTexts.find(c.Reason), AnsiString::npos) << form->FMsgTexts;
+  EXPECT_TRUE(form->FRightsMask.empty()) << form->FRightsMask;
+  EXPECT_FALSE(form->PeriodPageFresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OptionsFormServerFails,
+                         ::testing::Values(TServerFailure{"NoDatabaseKind", QueueManagerProgId, "", "SQLType"},
+                                           TServerFailure{"RightsRowUnreadable", "", "YYYY",
+                                                          "six comma-separated parts"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- The job ----
 
