@@ -657,6 +657,9 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
   try {
     if (btnPeriod->Down()) {
       pnEdit->SetVisible(false);
+      // The focus leaves the report's fields (their exits run) before the
+      // page turns.
+      if (Panel1->CanFocus()) Panel1->SetFocus();
       tsPeriodOption->SetTabVisible(true);
       if (!FPeriodOpened) {
         FPeriodOpened = true;

@@ -500,7 +500,9 @@ void PressPeriod(TKulrOptForm* form, bool down) {
 TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
   TKulrOptForm* form = Open();
   ASSERT_NE(form, nullptr);
+  form->edOwn->SetFocus();
   PressPeriod(form, true);
+  EXPECT_EQ(form->ActiveControl(), form->Panel1);
   EXPECT_TRUE(form->tsPeriodOption->TabVisible());
   EXPECT_EQ(form->pgOption->ActivePage(), form->tsPeriodOption);
   EXPECT_FALSE(form->grpGenTime->Enabled());
