@@ -20,6 +20,7 @@
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "notify/ZubNotify.h"
+#include "platform/com/ComObj.h"
 #include "platform/data/SConnect.h"
 #include "platform/env/ServerProgIds.h"
 #include "platform/vcl/Application.h"
@@ -215,6 +216,8 @@ TEST_F(OptionsForm, InitialisesAgainstTheReportServer) {
 
 // Runs SQL on the report server's store of the demo installation.
 void ExecuteOnStore(const std::string& folder, const std::string& sql) {
+  // The report server makes its store when first created.
+  (void)CreateOleObject(ReportServerProgId);
   std::string serverFile;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     if (entry.path().filename() == "appserver.db") serverFile = entry.path().string();
