@@ -20,6 +20,7 @@
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ListBox.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Registration.h"
@@ -289,19 +290,62 @@ void TfrmBaseOpt::CycleStyleClick(TObject*) {
   }
   CycleRequired = CycleRequiredFor(style, rdomonth_2->Checked());
   RecomputeRequired(true);
+  UpdateNextRuns();
 }
 
 void TfrmBaseOpt::CycleRangeClick(TObject*) {
   RangeRequired = rbCycleRang_2->Checked() ? "meCycleRang_2" : rbCycleRang_3->Checked() ? "meEndDate" : "";
   RecomputeRequired(true);
+  UpdateNextRuns();
 }
 
 void TfrmBaseOpt::meCycleRang_2Change(TObject*) {
   if (meCycleRang_2->Focused() && !rbCycleRang_2->Checked()) rbCycleRang_2->SetChecked(true);
+  UpdateNextRuns();
 }
 
 void TfrmBaseOpt::meEndDateChange(TObject*) {
   if (meEndDate->Focused() && !rbCycleRang_3->Checked()) rbCycleRang_3->SetChecked(true);
+  UpdateNextRuns();
+}
+
+void TfrmBaseOpt::ScheduleChange(TObject*) { UpdateNextRuns(); }
+
+void TfrmBaseOpt::UpdateNextRuns() {
+  // Changes while the resource loads or before the page is built show
+  // nothing yet.
+  if (lbNextRuns == nullptr || meStartDate == nullptr || !FPeriodOpened) return;
+  TScheduleInput input;
+  AnsiString error;
+  std::vector<AnsiString> runs;
+  if (BuildCyclePattern(CycleInput(), input.Pattern, error)) {
+    input.Range = rbCycleRang_2->Checked()   ? TRangeKind::Repeats
+                  : rbCycleRang_3->Checked() ? TRangeKind::EndDate
+                                             : TRangeKind::NoEnd;
+    input.StartDate = ExistingDate(NormalizeDate(meStartDate->Text()));
+    input.Repeats = meCycleRang_2->Text();
+    input.EndDate = ExistingDate(NormalizeDate(meEndDate->Text()));
+    runs = NextRuns(input, 5);
+  }
+  int32_t hour = 0;
+  int32_t minute = 0;
+  AnsiString time;
+  if (TryStrToInt(Trim(sePeriodHour->Text()), hour) && TryStrToInt(Trim(sePeriodMin->Text()), minute) && hour >= 0 &&
+      hour <= 23 && minute >= 0 && minute <= 59)
+    time = " " + FormatDateTime("hh:nn", EncodeTime(hour, minute, 0, 0));
+  lbNextRuns->Items()->Clear();
+  for (const AnsiString& run : runs)
+    lbNextRuns->Items()->Add(FormatDateBySetting(DateFormat(), DateSign(), YMDToDate(run)) + time);
+}
+
+void TfrmBaseOpt::meEndDateExit(TObject*) {
+  if (!rbCycleRang_3->Checked()) return;
+  const AnsiString start = ExistingDate(NormalizeDate(meStartDate->Text()));
+  const AnsiString end = ExistingDate(NormalizeDate(meEndDate->Text()));
+  if (!EndBeforeStart(start, end)) return;
+  FCheckFailed = true;
+  ReportMessage("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
+  if (meEndDate->CanFocus()) meEndDate->SetFocus();
 }
 
 // ---- Field exits ----
@@ -528,6 +572,7 @@ void TfrmBaseOpt::InitPeriodPage() {
     if (cbocondition->Items()->Count() > 0) cbocondition->SetItemIndex(0);
   }
   PeriodPageFresh = false;
+  UpdateNextRuns();
 }
 
 void TfrmBaseOpt::EnableRuleEditors(bool month) {
@@ -612,6 +657,9 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
   try {
     if (btnPeriod->Down()) {
       pnEdit->SetVisible(false);
+      // The focus leaves the report's fields (their exits run) before the
+      // page turns.
+      if (Panel1->CanFocus()) Panel1->SetFocus();
       tsPeriodOption->SetTabVisible(true);
       if (!FPeriodOpened) {
         FPeriodOpened = true;
@@ -786,6 +834,7 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Field("lblPeriod11", &F::lblPeriod11)
         .Field("meEndDate", &F::meEndDate)
         .Field("btnEndDate", &F::btnEndDate)
+        .Field("lbNextRuns", &F::lbNextRuns)
         .Field("gbDynamicFields", &F::gbDynamicFields)
         .Field("cbocondition", &F::cbocondition)
         .Field("pnEdit", &F::pnEdit)
@@ -817,6 +866,8 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Method("CycleRangeClick", &F::CycleRangeClick)
         .Method("meCycleRang_2Change", &F::meCycleRang_2Change)
         .Method("meEndDateChange", &F::meEndDateChange)
+        .Method("meEndDateExit", &F::meEndDateExit)
+        .Method("ScheduleChange", &F::ScheduleChange)
         .Method("CountExit", &F::CountExit)
         .Method("OffsetExit", &F::OffsetExit)
         .Method("meMonth_DExit", &F::meMonth_DExit)

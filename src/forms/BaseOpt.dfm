@@ -162,6 +162,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         Caption = '运行时间'
       end
       object sePeriodHour: TSpinEdit
+        OnChange = ScheduleChange
         Left = 64
         Top = 4
         Width = 41
@@ -173,6 +174,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         OnExit = RunTimeExit
       end
       object sePeriodMin: TSpinEdit
+        OnChange = ScheduleChange
         Left = 108
         Top = 4
         Width = 41
@@ -240,6 +242,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Caption = '每'
           end
           object meDay: TSpinEdit
+            OnChange = ScheduleChange
             Left = 24
             Top = 4
             Width = 49
@@ -270,6 +273,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Caption = '每'
           end
           object meWeek: TSpinEdit
+            OnChange = ScheduleChange
             Left = 24
             Top = 4
             Width = 41
@@ -286,6 +290,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Caption = '周的'
           end
           object cboDayofWeek: TComboBox
+            OnChange = ScheduleChange
             Left = 100
             Top = 4
             Width = 80
@@ -320,6 +325,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnClick = CycleStyleClick
           end
           object meMonth_M1: TSpinEdit
+            OnChange = ScheduleChange
             Left = 26
             Top = 4
             Width = 41
@@ -331,6 +337,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = CountExit
           end
           object meMonth_D: TSpinEdit
+            OnChange = ScheduleChange
             Left = 100
             Top = 4
             Width = 41
@@ -350,6 +357,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnClick = CycleStyleClick
           end
           object meMonth_M2: TSpinEdit
+            OnChange = ScheduleChange
             Left = 26
             Top = 32
             Width = 41
@@ -361,6 +369,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = CountExit
           end
           object cbo1Month_M2: TComboBox
+            OnChange = ScheduleChange
             Left = 100
             Top = 32
             Width = 70
@@ -375,6 +384,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               '最后')
           end
           object cbo2Month_M2: TComboBox
+            OnChange = ScheduleChange
             Left = 174
             Top = 32
             Width = 80
@@ -434,6 +444,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Caption = '开始日期'
         end
         object meStartDate: TMaskEdit
+          OnChange = ScheduleChange
           Left = 64
           Top = 16
           Width = 85
@@ -503,12 +514,23 @@ inherited frmBaseOpt: TfrmBaseOpt
           Hint = '[F2]日期快手'
           TabOrder = 5
           OnChange = meEndDateChange
+          OnExit = meEndDateExit
         end
         object btnEndDate: TF2Button
           Left = 358
           Top = 60
           Width = 21
           Height = 21
+        end
+        object lbNextRuns: TListBox
+          Left = 396
+          Top = 10
+          Width = 118
+          Height = 76
+          Hint = '最近五次运行'
+          ShowHint = True
+          TabStop = False
+          TabOrder = 6
         end
       end
       object gbDynamicFields: TGroupBox

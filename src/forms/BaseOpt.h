@@ -19,6 +19,7 @@ class TEdit;
 class TSpinEdit;
 class TComboBox;
 class TSpeedButton;
+class TListBox;
 
 class TfrmBaseOpt;
 
@@ -91,6 +92,8 @@ class TfrmBaseOpt : public TfrmBaseGene {
   TLabel* lblPeriod11 = nullptr;
   TMaskEdit* meEndDate = nullptr;
   TF2Button* btnEndDate = nullptr;
+  // The next five runs, for the eye only (BaseOptU's NextRuns).
+  TListBox* lbNextRuns = nullptr;
   TGroupBox* gbDynamicFields = nullptr;
   TComboBox* cbocondition = nullptr;
   TPanel* pnEdit = nullptr;
@@ -192,6 +195,10 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // The selected rule into the editors.
   void LoadDynamicFieldRule();
 
+  // The next runs of the page's schedule into lbNextRuns, each with the
+  // run time when it is one.
+  void UpdateNextRuns();
+
   // The cycle style chosen on the page.
   TCycleStyle CycleStyle() const;
   // The page's cycle fields, as BuildCyclePattern takes them.
@@ -207,6 +214,11 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void CycleRangeClick(TObject* sender);
   void meCycleRang_2Change(TObject* sender);
   void meEndDateChange(TObject* sender);
+  // Leaving the end date (after the date check passed): an end before the
+  // start, as dates, reports E;100082 and keeps the focus and the text.
+  void meEndDateExit(TObject* sender);
+  // Any other schedule field changed: the preview follows.
+  void ScheduleChange(TObject* sender);
   // Exits of the schedule fields (BaseOptU's exit rules).
   void CountExit(TObject* sender);
   void OffsetExit(TObject* sender);

@@ -1,6 +1,8 @@
 #include "forms/BaseOptU.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "lib/LibStrs.h"
 #include "platform/rtl/NumConv.h"
@@ -162,6 +164,58 @@ bool BuildSchedule(const TScheduleInput& input, Variant& schedule, AnsiString& e
   std::snprintf(time, sizeof time, "%.2d:%.2d", hour, minute);
   schedule = VarArrayOf({Variant("Y"), Variant(AnsiString(time)), input.Pattern, std::move(range)});
   return true;
+}
+
+namespace {
+
+// A count of the pattern, which holds texts or numbers; 0 when unreadable.
+int32_t PatternCount(const Variant& value) {
+  int32_t count = 0;
+  return TryStrToInt(Trim(VarToStr(value)), count) && count > 0 ? count : 0;
+}
+
+}  // namespace
+
+std::vector<AnsiString> NextRuns(const TScheduleInput& input, int32_t count) {
+  std::vector<AnsiString> runs;
+  const AnsiString first = NextCycleDate(input.StartDate, input.Pattern);
+  if (first.empty()) return runs;
+  int32_t limit = count;
+  if (input.Range == TRangeKind::Repeats) {
+    int32_t repeats = 0;
+    if (!CountIn(input.Repeats, 1, 999, repeats)) return runs;
+    limit = std::min(limit, repeats);
+  }
+  if (input.Range == TRangeKind::EndDate && (input.EndDate.size() != 8 || !IsValidYMD(input.EndDate))) return runs;
+  try {
+    // NextCycleDate read the pattern, so its shape is known good.
+    const int32_t kind = PatternCount(input.Pattern[0]);
+    const Variant& detail = input.Pattern[1];
+    for (int32_t i = 0; i < limit; ++i) {
+      AnsiString run = first;
+      if (i > 0 && kind == 0) {
+        run = ShiftYMD(Variant(first), "D", i * PatternCount(detail));
+      } else if (i > 0 && kind == 1) {
+        run = ShiftYMD(Variant(first), "D", i * 7 * PatternCount(detail[0]));
+      } else if (i > 0 && kind == 2) {
+        const bool byWeekday = PatternCount(detail[0]) == 1;
+        const AnsiString month = ShiftYMD(Variant(first.substr(0, 6) + "01"), "M", i * PatternCount(detail[1]));
+        // The same rule within that one month.
+        const Variant inMonth =
+            byWeekday ? VarArrayOf({Variant(int32_t{2}), VarArrayOf({Variant(int32_t{1}), Variant(int32_t{1}),
+                                                                      detail[2], detail[3]})})
+                      : VarArrayOf({Variant(int32_t{2}),
+                                    VarArrayOf({Variant(int32_t{0}), Variant(int32_t{1}), detail[2]})});
+        run = month.empty() ? AnsiString() : NextCycleDate(month, inMonth);
+      }
+      // Compact dates sort as they run.
+      if (run.empty() || (input.Range == TRangeKind::EndDate && run > input.EndDate)) break;
+      runs.push_back(run);
+    }
+  } catch (const std::exception&) {
+    runs.clear();
+  }
+  return runs;
 }
 
 // ---- Date rules ----

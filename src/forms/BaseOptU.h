@@ -4,6 +4,14 @@
 // job's date conditions with each run, and the exit rules of the schedule
 // fields.
 //
+// The preview of the next runs (NextRuns) is for the eye only: no job or
+// scheme carries it. Its first run is NextCycleDate's; each later run lies
+// one cycle after the first: N days or N weeks times the run's number on,
+// or, for a monthly cycle, the pattern's day (the month's last when it has
+// none) or ordinal weekday in the month M months times the run's number
+// after the first run's month. The range ends the list after the given
+// repetitions or at the last run on or before the end date.
+//
 // A date rule is one #3-separated text:
 //   single date (a text edit): "1", name, on, count, unit, mode, days, kind
 //   date range (a select panel): "0", name, begin on, count, unit, mode,
@@ -80,6 +88,11 @@ bool EndBeforeStart(const AnsiString& startYMD, const AnsiString& endYMD);
 // start or end that is no date, an end before the start, or a run time that
 // is no number.
 bool BuildSchedule(const TScheduleInput& input, Variant& schedule, AnsiString& error);
+
+// The first count runs of the schedule, compact dates (the run time is
+// not part of them). Empty for an hourly cycle, a pattern or start that is
+// no date, or a range that cannot be read.
+std::vector<AnsiString> NextRuns(const TScheduleInput& input, int32_t count);
 
 // ---- Date rules ----
 

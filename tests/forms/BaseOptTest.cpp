@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +20,9 @@
 #include "host/HostApplication.h"
 #include "host/Install.h"
 #include "notify/ZubNotify.h"
+#include "platform/com/ComObj.h"
 #include "platform/data/SConnect.h"
+#include "platform/env/ServerProgIds.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -27,6 +32,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Registration.h"
 #include "platform/vcl/Spin.h"
+#include "platform/vcl/ListBox.h"
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
@@ -71,7 +77,14 @@ class TKulrOptForm : public TfrmBaseOpt {
     SetModulePath("/opt/erp/Kulr31C.so");
     return TfrmBaseOpt::Initialize(params);
   }
+  void ConfigureConnection(TSocketConnection* connection) override {
+    TfrmBaseOpt::ConfigureConnection(connection);
+    if (!ServerOverride.empty()) connection->SetServerName(ServerOverride);
+  }
   static inline TKulrOptForm* Live = nullptr;
+  // Another server object of the installation in place of the report
+  // server, for the tests of a server that cannot answer.
+  static inline AnsiString ServerOverride;
 };
 
 const TClass& TKulrOptForm::StaticClass() {
@@ -200,6 +213,67 @@ TEST_F(OptionsForm, InitialisesAgainstTheReportServer) {
   for (const char* name : {"edDate", "meStartDate", "meEndDate"})
     EXPECT_NE(form->FDateFields.find(name), AnsiString::npos) << form->FDateFields;
 }
+
+// Runs SQL on the report server's store of the demo installation.
+void ExecuteOnStore(const std::string& folder, const std::string& sql) {
+  // The report server makes its store when first created.
+  (void)CreateOleObject(ReportServerProgId);
+  std::string serverFile;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.path().filename() == "appserver.db") serverFile = entry.path().string();
+  ASSERT_FALSE(serverFile.empty());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(serverFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+struct TServerFailure {
+  const char* Name;
+  const char* Server;     // another server object, "" for the report server
+  const char* RightsRow;  // the rights stored for the user U01, "" for none
+  const char* Reason;     // in the recorded error
+};
+
+class OptionsFormServerFails : public OptionsForm, public ::testing::WithParamInterface<TServerFailure> {
+protected:
+  void TearDown() override {
+    TKulrOptForm::ServerOverride.clear();
+    ExecuteOnStore(*Folder, "DELETE FROM rights WHERE CREATOR = CAST('U01' AS BLOB);");
+    OptionsForm::TearDown();
+  }
+};
+
+// Guards against a form that starts with rights it was never given when
+// the server cannot say the database kind or the user's rights: the form
+// refuses to start with E;000006 and holds no rights.
+TEST_P(OptionsFormServerFails, InitialiseRefusesWithoutKindOrRights) {
+  const TServerFailure& c = GetParam();
+  TKulrOptForm::ServerOverride = c.Server;
+  if (*c.RightsRow != 0) {
+    // A row without the six parts, which the server refuses to hand out.
+    ExecuteOnStore(*Folder, std::string("INSERT OR REPLACE INTO rights VALUES (CAST('U01' AS BLOB), "
+                                        "CAST('*' AS BLOB), CAST('") +
+                                c.RightsRow + "' AS BLOB), CAST('' AS BLOB), CAST('' AS BLOB));");
+  }
+  EXPECT_NE(Controller->CreateForm(HostParams()), 0);
+  TKulrOptForm* form = TKulrOptForm::Live;
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(form->FMsgCodes.find("000006"), AnsiString::npos) << form->FMsgCodes;
+  EXPECT_NE(form->FMsgTexts.find(c.Reason), AnsiString::npos) << form->FMsgTexts;
+  EXPECT_TRUE(form->FRightsMask.empty()) << form->FRightsMask;
+  EXPECT_FALSE(form->PeriodPageFresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OptionsFormServerFails,
+                         ::testing::Values(TServerFailure{"NoDatabaseKind", QueueManagerProgId, "", "SQLType"},
+                                           TServerFailure{"RightsRowUnreadable", "", "YYYY",
+                                                          "six comma-separated parts"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- The job ----
 
@@ -429,7 +503,9 @@ void PressPeriod(TKulrOptForm* form, bool down) {
 TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
   TKulrOptForm* form = Open();
   ASSERT_NE(form, nullptr);
+  form->edOwn->SetFocus();
   PressPeriod(form, true);
+  EXPECT_EQ(form->ActiveControl(), form->Panel1);
   EXPECT_TRUE(form->tsPeriodOption->TabVisible());
   EXPECT_EQ(form->pgOption->ActivePage(), form->tsPeriodOption);
   EXPECT_FALSE(form->grpGenTime->Enabled());
@@ -465,6 +541,88 @@ TEST_F(OptionsForm, PeriodButtonOpensThePageAndGoesBackToTheQueue) {
   EXPECT_EQ(form->DynamicFieldRules.size(), 1u);
   EXPECT_TRUE(form->spChangeDate_B->Checked());
 }
+
+// Guards against a preview that starts elsewhere than the job's first run,
+// falls behind a change of the cycle, range or run time, or takes a tab
+// stop on the page.
+TEST_F(OptionsForm, PreviewListsTheNextRunsAndFollowsEveryChange) {
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  PressPeriod(form, true);
+  TListBox* list = form->lbNextRuns;
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->TabStop());
+  EXPECT_TRUE(form->tsPeriodOption->ContainsControl(list));
+  // Opened on today's start with a daily cycle: today first.
+  ASSERT_EQ(list->Items()->Count(), 5);
+  EXPECT_EQ(list->Items()->Strings(0).substr(0, form->meStartDate->Text().size()), form->meStartDate->Text());
+
+  MakePeriodic(form);
+  ASSERT_EQ(list->Items()->Count(), 5);
+  EXPECT_EQ(list->Items()->Strings(0), Shown(form, 2024, 1, 8) + " 08:30");
+  EXPECT_EQ(list->Items()->Strings(4), Shown(form, 2024, 2, 5) + " 08:30");
+  EXPECT_EQ(form->FConditions.IsArray(), false) << "the preview builds no job";
+
+  form->meWeek->SetText("2");
+  EXPECT_EQ(list->Items()->Strings(0), Shown(form, 2024, 1, 15) + " 08:30");
+  EXPECT_EQ(list->Items()->Strings(1), Shown(form, 2024, 1, 29) + " 08:30");
+  form->sePeriodMin->SetText("5");
+  EXPECT_EQ(list->Items()->Strings(0), Shown(form, 2024, 1, 15) + " 08:05");
+
+  form->rbCycleRang_2->SetChecked(true);
+  form->CycleRangeClick(form->rbCycleRang_2);
+  form->meCycleRang_2->SetText("3");
+  EXPECT_EQ(list->Items()->Count(), 3);
+
+  form->rbEveryHour->SetChecked(true);
+  form->CycleStyleClick(form->rbEveryHour);
+  EXPECT_EQ(list->Items()->Count(), 0);
+}
+
+struct TEndDateCase {
+  const char* Name;
+  int Start[3];
+  int End[3];
+  bool Refused;
+};
+
+class OptionsFormEndDate : public OptionsForm, public ::testing::WithParamInterface<TEndDateCase> {};
+
+// Guards against the end date being judged by its display text (a
+// month-first or day-first text sorts a later year before an earlier one)
+// and against a refused end date losing its text or the focus.
+TEST_P(OptionsFormEndDate, LeavingTheEndDateComparesItWithTheStart) {
+  const TEndDateCase& c = GetParam();
+  TKulrOptForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  PressPeriod(form, true);
+  form->meStartDate->SetText(Shown(form, c.Start[0], c.Start[1], c.Start[2]));
+  form->meEndDate->SetFocus();
+  ASSERT_EQ(form->ActiveControl(), form->meEndDate);
+  const AnsiString typed = Shown(form, c.End[0], c.End[1], c.End[2]);
+  form->meEndDate->SetText(typed);
+  // Typing in the end date chose the end-date range.
+  EXPECT_TRUE(form->rbCycleRang_3->Checked());
+  form->FMsgCodes.clear();
+  form->meCycleRang_2->SetFocus();
+  EXPECT_EQ(form->meEndDate->Text(), typed);
+  if (c.Refused) {
+    EXPECT_NE(form->FMsgCodes.find("100082"), AnsiString::npos) << form->FMsgCodes;
+    EXPECT_NE(form->FMsgTexts.find(form->rbCycleRang_3->Caption()), AnsiString::npos) << form->FMsgTexts;
+    EXPECT_TRUE(form->FCheckFailed);
+    EXPECT_EQ(form->ActiveControl(), form->meEndDate);
+  } else {
+    EXPECT_EQ(form->FMsgCodes.find("100082"), AnsiString::npos) << form->FMsgCodes;
+    EXPECT_EQ(form->ActiveControl(), form->meCycleRang_2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, OptionsFormEndDate,
+    ::testing::Values(TEndDateCase{"EndInTheNextYear", {2023, 12, 31}, {2024, 1, 30}, false},
+                      TEndDateCase{"EndInTheYearBefore", {2024, 1, 2}, {2023, 12, 30}, true},
+                      TEndDateCase{"EndOnTheStart", {2024, 3, 5}, {2024, 3, 5}, false}),
+    [](const ::testing::TestParamInfo<TEndDateCase>& info) { return std::string(info.param.Name); });
 
 // ---- Schemes, system page and notice ----
 

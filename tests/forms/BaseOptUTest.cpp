@@ -126,6 +126,60 @@ INSTANTIATE_TEST_SUITE_P(
                       TFirstRunCase{"HourlyHasNone", Hourly("1.5"), "20240101", ""}),
     [](const auto& info) { return info.param.Name; });
 
+// ---- Preview of the next runs ----
+
+struct TNextRunsCase {
+  const char* Name;
+  TCycleInput Input;
+  const char* Start;
+  TRangeKind Range;
+  const char* Limit;  // repetitions or end date
+  std::vector<const char*> Runs;
+};
+
+class NextRunsOf : public ::testing::TestWithParam<TNextRunsCase> {};
+
+// Guards against a preview that starts elsewhere than the job's first run,
+// drifts after a short month (day 31 must come back after February), counts
+// whole intervals wrongly, or runs past the cycle range.
+TEST_P(NextRunsOf, StartAtTheFirstRunAndStepOneCycle) {
+  const TNextRunsCase& c = GetParam();
+  TScheduleInput input;
+  AnsiString error;
+  ASSERT_TRUE(BuildCyclePattern(c.Input, input.Pattern, error)) << error;
+  input.StartDate = c.Start;
+  input.Range = c.Range;
+  if (c.Range == TRangeKind::Repeats) input.Repeats = c.Limit;
+  if (c.Range == TRangeKind::EndDate) input.EndDate = c.Limit;
+  const std::vector<AnsiString> runs = NextRuns(input, 5);
+  EXPECT_EQ(runs, std::vector<AnsiString>(c.Runs.begin(), c.Runs.end()));
+  if (!runs.empty()) {
+    EXPECT_EQ(runs.front(), NextCycleDate(c.Start, input.Pattern));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, NextRunsOf,
+    ::testing::Values(
+        TNextRunsCase{"EveryThreeDaysAcrossTheMonth", Daily("3"), "20240128", TRangeKind::NoEnd, "",
+                      {"20240128", "20240131", "20240203", "20240206", "20240209"}},
+        TNextRunsCase{"EveryTwoWeeksOnMonday", Weekly("2", 1), "20240105", TRangeKind::NoEnd, "",
+                      {"20240115", "20240129", "20240212", "20240226", "20240311"}},
+        TNextRunsCase{"Day31ComesBackAfterFebruary", MonthlyOnDay("1", "31"), "20240115", TRangeKind::NoEnd, "",
+                      {"20240131", "20240229", "20240331", "20240430", "20240531"}},
+        TNextRunsCase{"Day15EveryThreeMonthsIntoNextYear", MonthlyOnDay("3", "15"), "20240920", TRangeKind::NoEnd,
+                      "", {"20241215", "20250315", "20250615", "20250915", "20251215"}},
+        TNextRunsCase{"LastFridayOfEachMonth", MonthlyOnWeekday("1", 4, 5), "20240127", TRangeKind::NoEnd, "",
+                      {"20240223", "20240329", "20240426", "20240531", "20240628"}},
+        TNextRunsCase{"TwoRepetitions", Daily("1"), "20240101", TRangeKind::Repeats, "2", {"20240101", "20240102"}},
+        TNextRunsCase{"EndDateIncluded", Weekly("1", 1), "20240101", TRangeKind::EndDate, "20240115",
+                      {"20240101", "20240108", "20240115"}},
+        TNextRunsCase{"FirstRunAfterTheEnd", MonthlyOnDay("1", "20"), "20240121", TRangeKind::EndDate, "20240131",
+                      {}},
+        TNextRunsCase{"HourlyHasNone", Hourly("2"), "20240101", TRangeKind::NoEnd, "", {}},
+        TNextRunsCase{"NoStartDate", Daily("1"), "", TRangeKind::NoEnd, "", {}}),
+    [](const auto& info) { return info.param.Name; });
+
 // Guards against the shapes the job carries: counts as the texts typed,
 // indexes as numbers, hours as a floating-point number.
 TEST(CyclePattern, HoldsTheKindAndTheDetailsInTheJobsShape) {
