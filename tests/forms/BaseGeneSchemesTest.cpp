@@ -49,6 +49,7 @@
 #include "platform/win/Platform.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/TempDir.h"
 #include "plugin/DLLRPCtrller.h"
 #include "components/BtChkBox.h"
@@ -701,8 +702,9 @@ TEST_F(SchemesForm, DialogNamesAFieldByTheReportsConditionText) {
 // Guards the replace question: a name the user already has asks first;
 // Cancel keeps the dialog open, OK replaces.
 TEST_F(SchemesForm, DialogAsksBeforeReplacing) {
-  // The demo database holds "本月验退" of user DS for this program.
-  Form->FUserID = "DS";
+  // The server holds "本月验退" of this user for this program.
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "\xB1\xBE\xD4\xC2\xD1\xE9\xCD\xCB", true));
+  Driver->ClearJournal();
   Application().SetModalDriver([&](TCustomForm& shown) {
     auto& dialog = dynamic_cast<TfrmGeneCondition&>(shown);
     TTestDriver driver(&dialog);
@@ -719,6 +721,50 @@ TEST_F(SchemesForm, DialogAsksBeforeReplacing) {
   ASSERT_EQ(DialogTexts().size(), 2u);
   EXPECT_TRUE(StartsWith(DialogTexts()[0], "此方案名已存在！"));
 }
+
+// The question is asked from the server's own scheme table (the host reads
+// it through the server profile): it comes exactly when storing without
+// replacing would be refused, whatever a seeded copy might hold.
+struct TTakenRow {
+  const char* Name;
+  AnsiString Typed;
+  bool Asked;
+};
+
+class TakenNameRows : public SchemesForm, public ::testing::WithParamInterface<TTakenRow> {};
+
+TEST_P(TakenNameRows, AskExactlyWhenTheServerWouldRefuse) {
+  const TTakenRow& row = GetParam();
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "Taken", true));
+  ASSERT_TRUE(Form->SaveScheme("edName.text", kGbkName, true));
+  TScopeExit cleanup([&] {
+    Remove("Taken");
+    Remove(kGbkName);
+  });
+  Driver->ClearJournal();
+  Application().SetModalDriver([&](TCustomForm& shown) {
+    TTestDriver driver(&dynamic_cast<TfrmGeneCondition&>(shown));
+    driver.TypeText("edConName", row.Typed);
+    driver.AnswerNextDialogs({mrOk});
+    driver.Click("btnOk");
+  });
+  Variant result;
+  OpenSchemeDialog("", Form, 0, result);
+  EXPECT_EQ(VarToStr(result[0]), row.Typed);
+  EXPECT_EQ(result[2].AsBoolean(), row.Asked);
+  EXPECT_EQ(DialogTexts().size(), row.Asked ? 1u : 0u) << ::testing::PrintToString(DialogTexts());
+  // What the server does with the same name when told not to replace.
+  EXPECT_EQ(Form->SaveScheme("edName.text", row.Typed, false), !row.Asked);
+  if (!row.Asked) Remove(row.Typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TakenNameRows,
+                         ::testing::Values(TTakenRow{"Stored", "Taken", true},
+                                           TTakenRow{"StoredGbk", kGbkName, true},
+                                           TTakenRow{"OtherCase", "TAKEN", false},
+                                           TTakenRow{"TrailingBlank", "Taken ", false},
+                                           TTakenRow{"NeverStored", "Fresh", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Golden scheme ----
 

@@ -95,17 +95,6 @@ INSERT INTO ADMMB VALUES
   ('KULR07', '委外进货统计表', 'KUL', 'R', 'N', '3.1', '20240101', 'Subcontract Receipt Statistics', 'Y'),
   ('PURR01', '采购单明细表', 'PUR', 'R', 'N', '3.1', '20240101', 'Purchase Order Detail Report', 'N');
 
--- Saved condition scheme names, as the save dialog checks them.
-CREATE TABLE GENES (
-  ES001 TEXT NOT NULL,  -- scheme name
-  ES002 TEXT NOT NULL,  -- user id
-  ES003 TEXT NOT NULL,  -- program code
-  PRIMARY KEY (ES001, ES002, ES003)
-);
-INSERT INTO GENES VALUES
-  ('本月验退', 'DS', 'KULR31'),
-  ('全部供应商', 'DS', 'KULR31');
-
 -- Web report sites: key, address, description.
 CREATE TABLE CMSMA (
   MA001 TEXT NOT NULL PRIMARY KEY,
