@@ -566,6 +566,43 @@ TEST_F(SchemesForm, OpensByTheStoredNameNotTheCaption) {
   EXPECT_EQ(Form->Opened, 1);
 }
 
+// Guards the third way of opening: a double click on a scheme in the list
+// selects it (the first press) and opens it, as the button and N2 do; a
+// double click beside the items opens nothing.
+TEST_F(SchemesForm, DoubleClickOnASchemeOpensIt) {
+  Form->edName->SetText("first");
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "DblA", true));
+  Form->edName->SetText("second");
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "DblB", true));
+  TScopeExit cleanup([&] {
+    Remove("DblA");
+    Remove("DblB");
+  });
+  Form->edName->SetText("");
+  Form->LoadSchemes();
+  Form->lstCondition->SetSelected(nullptr);
+  auto doubleClick = [&](int x, int y) {
+    Form->lstCondition->Perform(WM_LBUTTONDOWN, 0, PointToLParam(x, y));
+    Form->lstCondition->Perform(WM_LBUTTONUP, 0, PointToLParam(x, y));
+    Form->lstCondition->Perform(WM_LBUTTONDBLCLK, 0, PointToLParam(x, y));
+    Form->lstCondition->Perform(WM_LBUTTONUP, 0, PointToLParam(x, y));
+  };
+
+  const TRect beside = Form->lstCondition->ClientRect();
+  doubleClick(beside.Right - 2, beside.Bottom - 2);
+  EXPECT_EQ(Form->Opened, 0);
+  EXPECT_EQ(Form->edName->Text(), "");
+
+  TListItem* item = Item("DblB");
+  ASSERT_NE(item, nullptr);
+  const TRect at = item->DisplayRect();
+  doubleClick((at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2);
+  EXPECT_EQ(Form->lstCondition->Selected(), item);
+  EXPECT_EQ(Form->edName->Text(), "second");
+  EXPECT_EQ(Form->Opened, 1);
+  EXPECT_TRUE(DialogTexts().empty()) << ::testing::PrintToString(DialogTexts());
+}
+
 // ---- The save dialog and the date rules ----
 
 struct TRuleRow {
