@@ -603,6 +603,45 @@ TEST_F(SchemesForm, DoubleClickOnASchemeOpensIt) {
   EXPECT_TRUE(DialogTexts().empty()) << ::testing::PrintToString(DialogTexts());
 }
 
+// Guards each item's date column against its neighbours': runs of equal
+// dates, a date that comes back after another, and an unreadable stored
+// date (written straight into the store, as an older server might) that
+// shows empty between readable ones.
+TEST_F(SchemesForm, EachSchemeShowsItsOwnCreationDate) {
+  const std::vector<std::pair<AnsiString, AnsiString>> rows = {
+      {"Dt1", "20060115"}, {"Dt2", "20060115"}, {"Dt3", "20070301"}, {"Dt4", "garbage"},
+      {"Dt5", "20060115"}, {"Dt6", "20060115"}};
+  for (const auto& [name, date] : rows) {
+    Variant args = VarArrayOf({Variant(name), Variant("U01"), Variant("20060115"), Variant("KULR31"),
+                               Variant("ed0.text"), Variant("x\r\n"), Variant(true)});
+    ASSERT_EQ(VarToStr(OleCall(Form->FAppServer, "InsertConTable", {Variant::ByRef(args)})), "");
+  }
+  TScopeExit cleanup([&] {
+    for (const auto& row : rows) Remove(row.first);
+  });
+  std::string serverFile;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(*Folder))
+    if (entry.path().filename() == "appserver.db") serverFile = entry.path().string();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(serverFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  for (const auto& [name, date] : rows) {
+    const std::string sql = "UPDATE schemes SET CREATE_DATE = CAST('" + date +
+                            "' AS BLOB) WHERE NCONDITION = CAST('" + name + "' AS BLOB)";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << name;
+  }
+  sqlite3_close(db);
+
+  ASSERT_TRUE(Form->LoadSchemes());
+  for (const auto& [name, date] : rows) {
+    TListItem* item = Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    const TDateTime created = YMDToDate(date);
+    EXPECT_EQ(item->SubItems()->Get(0), created.Value != 0 ? DateToStr(created) : AnsiString()) << name;
+  }
+  EXPECT_EQ(Item("Dt4")->SubItems()->Get(0), "");
+  EXPECT_NE(Item("Dt3")->SubItems()->Get(0), Item("Dt5")->SubItems()->Get(0));
+}
+
 // ---- The save dialog and the date rules ----
 
 struct TRuleRow {
