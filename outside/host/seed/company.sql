@@ -46,9 +46,9 @@ INSERT INTO MESSAGES VALUES
   ('I', '000010', '生成时间'),
   ('I', '000011', '打印日期'),
   -- arguments: section, expected count, upper bound found
-  ('W', '000002', '%s 的项数不符: 应为 %s 项，实际为 %s 项!'),
+  ('W', '000002', '%s 的项数不符: 应为 %d 项，实际为 %d 项!'),
   -- arguments: section, count, index of the first missing item
-  ('W', '000003', '%s 共 %s 项，第 %s 项未设定!'),
+  ('W', '000003', '%s 共 %d 项，第 %d 项未设定!'),
   -- the name of what was not found (I 000008, R 100235, R 100236)
   ('W', '000004', '%s 不存在，请重新输入!'),
   ('W', '000014', '执行要求中的条件元件不存在，未执行!'),

@@ -89,7 +89,7 @@ const TMessageRow MessageCodes[] = {
 int CountPlaceholders(const AnsiString& text) {
   int count = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '%' && text[i + 1] == 's') ++count;
+    if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd')) ++count;
   return count;
 }
 
