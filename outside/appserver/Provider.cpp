@@ -21,8 +21,10 @@ Variant TProvider::GetRecords() {
     definitions.push_back(ArrayOf({field.FieldName, AnsiString(field.DataType), field.Size,
                                    field.DisplayLabel}));
 
+  std::vector<std::vector<Variant>> provided = Rows();
   std::vector<Variant> rows;
-  for (std::vector<Variant>& row : Rows()) {
+  rows.reserve(provided.size());
+  for (std::vector<Variant>& row : provided) {
     // A provider whose rows do not match its fields is a programming error;
     // it is reported, not sent to a client that would misread every column.
     if (row.size() != fields.size())
@@ -30,5 +32,10 @@ Variant TProvider::GetRecords() {
                               " values for " + std::to_string(fields.size()) + " fields");
     rows.push_back(ArrayOf(std::move(row)));
   }
-  return ArrayOf({ArrayOf(std::move(definitions)), ArrayOf(std::move(rows))});
+  // Not a braced list: that would copy every row once more.
+  std::vector<Variant> packet;
+  packet.reserve(2);
+  packet.push_back(ArrayOf(std::move(definitions)));
+  packet.push_back(ArrayOf(std::move(rows)));
+  return ArrayOf(std::move(packet));
 }

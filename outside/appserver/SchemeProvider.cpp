@@ -23,10 +23,18 @@ std::vector<TProviderField> TSchemeProvider::Fields() const {
 std::vector<std::vector<Variant>> TSchemeProvider::Rows() {
   std::vector<std::vector<Variant>> rows;
   if (!FSelection) return rows;
-  for (TSchemeRecord& scheme : FStore.Schemes(FSelection->Creator, FSelection->Programme)) {
-    rows.push_back({std::move(scheme.Key.Name), std::move(scheme.Key.Creator),
-                    std::move(scheme.Key.Programme), std::move(scheme.Props),
-                    std::move(scheme.Values), std::move(scheme.CreateDate)});
+  std::vector<TSchemeRecord> schemes = FStore.Schemes(FSelection->Creator, FSelection->Programme);
+  rows.reserve(schemes.size());
+  for (TSchemeRecord& scheme : schemes) {
+    // Built value by value: a braced list would copy every text once more.
+    std::vector<Variant>& row = rows.emplace_back();
+    row.reserve(6);
+    row.emplace_back(std::move(scheme.Key.Name));
+    row.emplace_back(std::move(scheme.Key.Creator));
+    row.emplace_back(std::move(scheme.Key.Programme));
+    row.emplace_back(std::move(scheme.Props));
+    row.emplace_back(std::move(scheme.Values));
+    row.emplace_back(std::move(scheme.CreateDate));
   }
   return rows;
 }

@@ -19,11 +19,8 @@ const THostQuery DataQueries[] = {
     // query is disabled.
     {"ADMMB", "11", "SELECT MB001, MB002, MB003, MB009 FROM ADMMB WHERE UPPER(MB001) = UPPER(?1)", 1,
      "program code"},
-    // A saved scheme name of a user for a program: [0] name, [1] user, [2] program.
-    {"GENES", "01",
-     "SELECT ES001, ES002, ES003 FROM GENES "
-     "WHERE ES001 = ?1 AND UPPER(ES002) = UPPER(?2) AND UPPER(ES003) = UPPER(?3)",
-     3, "scheme name, user id, program code"},
+    // "GENES" "01" (is a scheme name of a user for a program taken?) is
+    // answered from the application server's store, not from here.
     // Web report site: [0] address, [1] description.
     {"CMSMA", "02", "SELECT MA002, MA003 FROM CMSMA WHERE MA001 = ?1", 1, "site key"},
     // A program's footer and sign-off: [0] footer code, [1] "Y" = may change,

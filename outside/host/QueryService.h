@@ -4,6 +4,8 @@
 // back through the by-reference result argument and return true, or leave
 // the result Empty and return false when no row matches. A table and code
 // the host does not know, or the wrong number of arguments, raise EHostError.
+// "GENES" "01" (a saved scheme name) reads the application server's store,
+// which the server profile names, read-only.
 // ProductID and BaseLimited are kept as the caller sets them; the demo's
 // data is not limited by them.
 #pragma once

@@ -69,18 +69,19 @@ bool TfrmBaseGene::CheckFilled(const Variant& list, int32_t count, const char* s
                                const char* sectionDefault) {
   const bool isList = list.IsArray() && VarArrayDimCount(list) == 1;
   const int32_t high = isList ? VarArrayHighBound(list, 1) : -1;
+  // The host's texts take the counts as numbers (%d).
   if (high != count) {
     ShowMessageCode("W", "000002", TMsgDlgButtons{},
-                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(IntToStr(count)),
-                     Variant(IntToStr(high))});
+                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(count),
+                     Variant(high)});
     return false;
   }
   const int32_t low = VarArrayLowBound(list, 1);
   for (int32_t i = 1; i <= count; ++i) {
     if (i >= low && !list[i].IsEmpty() && !list[i].IsNull()) continue;
     ShowMessageCode("W", "000003", TMsgDlgButtons{},
-                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(IntToStr(count)),
-                     Variant(IntToStr(i))});
+                    {Variant(GetLangMsg("TfrmBaseGene", sectionKey, true, sectionDefault)), Variant(count),
+                     Variant(i)});
     return false;
   }
   return true;

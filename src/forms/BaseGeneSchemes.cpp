@@ -166,8 +166,13 @@ bool TfrmBaseGene::LoadSchemes() {
     ClientDataSet1->Open();
     ClientDataSet1->First();
     const int count = ClientDataSet1->RecordCount();
+    TField* nameField = ClientDataSet1->FieldByName("NCONDITION");
+    TField* dateField = ClientDataSet1->FieldByName("CREATE_DATE");
+    // Schemes are mostly saved on few days: each stored date is shown once.
+    AnsiString lastDate, lastShown;
+    bool haveLast = false;
     for (int i = 0; i < count; ++i) {
-      const AnsiString stored = ClientDataSet1->FieldByName("NCONDITION")->AsString();
+      const AnsiString stored = nameField->AsString();
       Variant shown;
       ToDisplay(Variant(stored), shown);
       FSchemeNames.push_back(stored);
@@ -176,8 +181,14 @@ bool TfrmBaseGene::LoadSchemes() {
       item->SetData(static_cast<intptr_t>(FSchemeNames.size()));
       item->SetCaption(VarToStr(shown));
       // A creation date that cannot be read shows empty; the scheme still lists.
-      const TDateTime created = YMDToDate(Trim(ClientDataSet1->FieldByName("CREATE_DATE")->AsString()));
-      item->SubItems()->Add(created.Value != 0 ? DateToStr(created) : AnsiString());
+      AnsiString date = dateField->AsString();
+      if (!haveLast || date != lastDate) {
+        const TDateTime created = YMDToDate(Trim(date));
+        lastShown = created.Value != 0 ? DateToStr(created) : AnsiString();
+        lastDate = std::move(date);
+        haveLast = true;
+      }
+      item->SubItems()->Add(lastShown);
       ClientDataSet1->Next();
     }
   } catch (const Exception& error) {

@@ -163,7 +163,7 @@ TEST_P(ConditionFormButtons, CaptionsFollowTheInterface) {
   TKulrTestForm* form = ShownForm();
   ASSERT_NE(form, nullptr);
   ASSERT_EQ(form->GetUICodePage(), c.UICodePage);
-  form->ShowMessageCode(c.Type, "000002", TMsgDlgButtons{}, {Variant("a"), Variant("1"), Variant("2")});
+  form->ShowMessageCode(c.Type, "000002", TMsgDlgButtons{}, {Variant("a"), Variant(int32_t{1}), Variant(int32_t{2})});
   ASSERT_EQ(Application().Journal().size(), 1u);
   std::vector<AnsiString> captions;
   for (const TDialogButton& button : Application().Journal()[0].Buttons) captions.push_back(button.Caption);

@@ -49,6 +49,7 @@
 #include "platform/win/Platform.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/TempDir.h"
 #include "plugin/DLLRPCtrller.h"
 #include "components/BtChkBox.h"
@@ -565,6 +566,82 @@ TEST_F(SchemesForm, OpensByTheStoredNameNotTheCaption) {
   EXPECT_EQ(Form->Opened, 1);
 }
 
+// Guards the third way of opening: a double click on a scheme in the list
+// selects it (the first press) and opens it, as the button and N2 do; a
+// double click beside the items opens nothing.
+TEST_F(SchemesForm, DoubleClickOnASchemeOpensIt) {
+  Form->edName->SetText("first");
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "DblA", true));
+  Form->edName->SetText("second");
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "DblB", true));
+  TScopeExit cleanup([&] {
+    Remove("DblA");
+    Remove("DblB");
+  });
+  Form->edName->SetText("");
+  Form->LoadSchemes();
+  Form->lstCondition->SetSelected(nullptr);
+  auto doubleClick = [&](int x, int y) {
+    Form->lstCondition->Perform(WM_LBUTTONDOWN, 0, PointToLParam(x, y));
+    Form->lstCondition->Perform(WM_LBUTTONUP, 0, PointToLParam(x, y));
+    Form->lstCondition->Perform(WM_LBUTTONDBLCLK, 0, PointToLParam(x, y));
+    Form->lstCondition->Perform(WM_LBUTTONUP, 0, PointToLParam(x, y));
+  };
+
+  const TRect beside = Form->lstCondition->ClientRect();
+  doubleClick(beside.Right - 2, beside.Bottom - 2);
+  EXPECT_EQ(Form->Opened, 0);
+  EXPECT_EQ(Form->edName->Text(), "");
+
+  TListItem* item = Item("DblB");
+  ASSERT_NE(item, nullptr);
+  const TRect at = item->DisplayRect();
+  doubleClick((at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2);
+  EXPECT_EQ(Form->lstCondition->Selected(), item);
+  EXPECT_EQ(Form->edName->Text(), "second");
+  EXPECT_EQ(Form->Opened, 1);
+  EXPECT_TRUE(DialogTexts().empty()) << ::testing::PrintToString(DialogTexts());
+}
+
+// Guards each item's date column against its neighbours': runs of equal
+// dates, a date that comes back after another, and an unreadable stored
+// date (written straight into the store, as an older server might) that
+// shows empty between readable ones.
+TEST_F(SchemesForm, EachSchemeShowsItsOwnCreationDate) {
+  const std::vector<std::pair<AnsiString, AnsiString>> rows = {
+      {"Dt1", "20060115"}, {"Dt2", "20060115"}, {"Dt3", "20070301"}, {"Dt4", "garbage"},
+      {"Dt5", "20060115"}, {"Dt6", "20060115"}};
+  for (const auto& [name, date] : rows) {
+    Variant args = VarArrayOf({Variant(name), Variant("U01"), Variant("20060115"), Variant("KULR31"),
+                               Variant("ed0.text"), Variant("x\r\n"), Variant(true)});
+    ASSERT_EQ(VarToStr(OleCall(Form->FAppServer, "InsertConTable", {Variant::ByRef(args)})), "");
+  }
+  TScopeExit cleanup([&] {
+    for (const auto& row : rows) Remove(row.first);
+  });
+  std::string serverFile;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(*Folder))
+    if (entry.path().filename() == "appserver.db") serverFile = entry.path().string();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(serverFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  for (const auto& [name, date] : rows) {
+    const std::string sql = "UPDATE schemes SET CREATE_DATE = CAST('" + date +
+                            "' AS BLOB) WHERE NCONDITION = CAST('" + name + "' AS BLOB)";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << name;
+  }
+  sqlite3_close(db);
+
+  ASSERT_TRUE(Form->LoadSchemes());
+  for (const auto& [name, date] : rows) {
+    TListItem* item = Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    const TDateTime created = YMDToDate(date);
+    EXPECT_EQ(item->SubItems()->Get(0), created.Value != 0 ? DateToStr(created) : AnsiString()) << name;
+  }
+  EXPECT_EQ(Item("Dt4")->SubItems()->Get(0), "");
+  EXPECT_NE(Item("Dt3")->SubItems()->Get(0), Item("Dt5")->SubItems()->Get(0));
+}
+
 // ---- The save dialog and the date rules ----
 
 struct TRuleRow {
@@ -701,8 +778,9 @@ TEST_F(SchemesForm, DialogNamesAFieldByTheReportsConditionText) {
 // Guards the replace question: a name the user already has asks first;
 // Cancel keeps the dialog open, OK replaces.
 TEST_F(SchemesForm, DialogAsksBeforeReplacing) {
-  // The demo database holds "本月验退" of user DS for this program.
-  Form->FUserID = "DS";
+  // The server holds "本月验退" of this user for this program.
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "\xB1\xBE\xD4\xC2\xD1\xE9\xCD\xCB", true));
+  Driver->ClearJournal();
   Application().SetModalDriver([&](TCustomForm& shown) {
     auto& dialog = dynamic_cast<TfrmGeneCondition&>(shown);
     TTestDriver driver(&dialog);
@@ -719,6 +797,50 @@ TEST_F(SchemesForm, DialogAsksBeforeReplacing) {
   ASSERT_EQ(DialogTexts().size(), 2u);
   EXPECT_TRUE(StartsWith(DialogTexts()[0], "此方案名已存在！"));
 }
+
+// The question is asked from the server's own scheme table (the host reads
+// it through the server profile): it comes exactly when storing without
+// replacing would be refused, whatever a seeded copy might hold.
+struct TTakenRow {
+  const char* Name;
+  AnsiString Typed;
+  bool Asked;
+};
+
+class TakenNameRows : public SchemesForm, public ::testing::WithParamInterface<TTakenRow> {};
+
+TEST_P(TakenNameRows, AskExactlyWhenTheServerWouldRefuse) {
+  const TTakenRow& row = GetParam();
+  ASSERT_TRUE(Form->SaveScheme("edName.text", "Taken", true));
+  ASSERT_TRUE(Form->SaveScheme("edName.text", kGbkName, true));
+  TScopeExit cleanup([&] {
+    Remove("Taken");
+    Remove(kGbkName);
+  });
+  Driver->ClearJournal();
+  Application().SetModalDriver([&](TCustomForm& shown) {
+    TTestDriver driver(&dynamic_cast<TfrmGeneCondition&>(shown));
+    driver.TypeText("edConName", row.Typed);
+    driver.AnswerNextDialogs({mrOk});
+    driver.Click("btnOk");
+  });
+  Variant result;
+  OpenSchemeDialog("", Form, 0, result);
+  EXPECT_EQ(VarToStr(result[0]), row.Typed);
+  EXPECT_EQ(result[2].AsBoolean(), row.Asked);
+  EXPECT_EQ(DialogTexts().size(), row.Asked ? 1u : 0u) << ::testing::PrintToString(DialogTexts());
+  // What the server does with the same name when told not to replace.
+  EXPECT_EQ(Form->SaveScheme("edName.text", row.Typed, false), !row.Asked);
+  if (!row.Asked) Remove(row.Typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TakenNameRows,
+                         ::testing::Values(TTakenRow{"Stored", "Taken", true},
+                                           TTakenRow{"StoredGbk", kGbkName, true},
+                                           TTakenRow{"OtherCase", "TAKEN", false},
+                                           TTakenRow{"TrailingBlank", "Taken ", false},
+                                           TTakenRow{"NeverStored", "Fresh", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Golden scheme ----
 

@@ -267,11 +267,11 @@ TEST_F(ConditionForm, ToolButtonCyclesTheSchemeListViews) {
 TEST_F(ConditionForm, ReportMessageRecordsAndShows) {
   TKulrTestForm* form = ShownForm();
   ASSERT_NE(form, nullptr);
-  form->ReportMessage("W;000002;a;b;c");
-  form->ReportMessage("W;000002;a;b;c");
+  form->ReportMessage("W;000004;a");
+  form->ReportMessage("W;000004;a");
   form->ReportMessage("I;-000004;123");
-  EXPECT_EQ(form->FMsgCodes, "W;000002;a;b;c; W;000002;a;b;c; I;-000004;123; ");
-  const AnsiString warning = "a 的项数不符: 应为 b 项，实际为 c 项!";
+  EXPECT_EQ(form->FMsgCodes, "W;000004;a; W;000004;a; I;-000004;123; ");
+  const AnsiString warning = "a 不存在，请重新输入!";
   EXPECT_EQ(form->FMsgTexts.find(warning), 0u) << form->FMsgTexts;
   EXPECT_EQ(form->FMsgTexts.find(warning, 1), std::string::npos) << "a text is recorded once";
   EXPECT_EQ(DialogTexts(), (std::vector<AnsiString>{warning, warning}));

@@ -46,9 +46,9 @@ INSERT INTO MESSAGES VALUES
   ('I', '000010', '生成时间'),
   ('I', '000011', '打印日期'),
   -- arguments: section, expected count, upper bound found
-  ('W', '000002', '%s 的项数不符: 应为 %s 项，实际为 %s 项!'),
+  ('W', '000002', '%s 的项数不符: 应为 %d 项，实际为 %d 项!'),
   -- arguments: section, count, index of the first missing item
-  ('W', '000003', '%s 共 %s 项，第 %s 项未设定!'),
+  ('W', '000003', '%s 共 %d 项，第 %d 项未设定!'),
   -- the name of what was not found (I 000008, R 100235, R 100236)
   ('W', '000004', '%s 不存在，请重新输入!'),
   ('W', '000014', '执行要求中的条件元件不存在，未执行!'),
@@ -94,17 +94,6 @@ INSERT INTO ADMMB VALUES
   ('KULR31', '委外验退明细表', 'KUL', 'R', 'Y', '3.1', '20240101', 'Subcontract Return Detail Report', 'N'),
   ('KULR07', '委外进货统计表', 'KUL', 'R', 'N', '3.1', '20240101', 'Subcontract Receipt Statistics', 'Y'),
   ('PURR01', '采购单明细表', 'PUR', 'R', 'N', '3.1', '20240101', 'Purchase Order Detail Report', 'N');
-
--- Saved condition scheme names, as the save dialog checks them.
-CREATE TABLE GENES (
-  ES001 TEXT NOT NULL,  -- scheme name
-  ES002 TEXT NOT NULL,  -- user id
-  ES003 TEXT NOT NULL,  -- program code
-  PRIMARY KEY (ES001, ES002, ES003)
-);
-INSERT INTO GENES VALUES
-  ('本月验退', 'DS', 'KULR31'),
-  ('全部供应商', 'DS', 'KULR31');
 
 -- Web report sites: key, address, description.
 CREATE TABLE CMSMA (

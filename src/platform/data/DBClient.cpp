@@ -17,6 +17,11 @@ int CompareValues(const Variant& a, const Variant& b) {
   const bool aNull = VarIsClear(a);
   const bool bNull = VarIsClear(b);
   if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+  // Byte strings, the common case, compare in place: sorting calls this
+  // n log n times.
+  const AnsiString* bytesA = a.Deref().GetIf<AnsiString>();
+  const AnsiString* bytesB = b.Deref().GetIf<AnsiString>();
+  if (bytesA != nullptr && bytesB != nullptr) return CompareStr(*bytesA, *bytesB);
   if (a.IsString() && b.IsString()) return CompareStr(a.AsString(), b.AsString());
   const double x = a.AsDouble();
   const double y = b.AsDouble();

@@ -89,7 +89,7 @@ const TMessageRow MessageCodes[] = {
 int CountPlaceholders(const AnsiString& text) {
   int count = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '%' && text[i + 1] == 's') ++count;
+    if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd')) ++count;
   return count;
 }
 
@@ -296,9 +296,6 @@ const TCheckRow CheckRows[] = {
     {"DirectQueryAllowed", "ADMMB", "11", {"KULR31"}, true, 3, "N", 3},
     {"DirectQueryDisabled", "ADMMB", "11", {"KULR07"}, true, 3, "Y", 3},
     {"UnknownProgram", "ADMMB", "01", {"XXXR99"}, false, 0, "", 0},
-    {"SchemeExists", "GENES", "01", {"\xB1\xBE\xD4\xC2\xD1\xE9\xCD\xCB", "DS", "KULR31"}, true, 0,
-     "\xB1\xBE\xD4\xC2\xD1\xE9\xCD\xCB", 2},  // 本月验退
-    {"SchemeOfOtherUser", "GENES", "01", {"\xB1\xBE\xD4\xC2\xD1\xE9\xCD\xCB", "A001", "KULR31"}, false, 0, "", 0},
     {"WebSite", "CMSMA", "02", {""}, true, 0, "http://127.0.0.1:8080/webreport/", 1},
     {"FooterCode", "CMSMT", "01", {"KULR31"}, true, 0, "01", 11},
     {"FooterMayChange", "CMSMT", "01", {"KULR31"}, true, 1, "Y", 11},
