@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDemo.h"
 #include "companydata/CompanyDb.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
@@ -57,29 +58,8 @@ const TClass& TBenchForm::StaticClass() {
 
 namespace {
 
-struct TDemo {
-  TDemo() {
-    char folder[] = "/tmp/kulr-form-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Folder = std::string(folder) + "/demo";
-    TInstallOptions install;
-    install.Folder = Folder;
-    install.ServerModule = KULR_APPSERVER_MODULE_PATH;
-    install.SeedFile = KULR_HOST_SEED_FILE;
-    setenv("KULR_REGISTRY", InstallDemo(install).RegistryFile.c_str(), 1);
-    InitializePlatform();
-    RegisterStandardClasses();
-    RegisterConditionFormClasses();
-    RegisterClass(TBenchForm::StaticClass());
-    SetFormClass(&TBenchForm::StaticClass());
-    Db = std::make_shared<TCompanyDb>(Folder + "/company.db");
-  }
-  std::string Folder;
-  std::shared_ptr<TCompanyDb> Db;
-};
-
-TDemo& Demo() {
-  static TDemo demo;
+TBenchDemo& Demo() {
+  static TBenchDemo demo(TBenchForm::StaticClass());
   return demo;
 }
 
@@ -88,7 +68,7 @@ Variant HostParams() {
 }
 
 void BM_HostStart(benchmark::State& state) {
-  TDemo& demo = Demo();
+  TBenchDemo& demo = Demo();
   for (auto _ : state) {
     TDispatchRef host = THostApplication::Create(demo.Db);
     const Variant app(host);
@@ -103,7 +83,7 @@ void BM_HostStart(benchmark::State& state) {
 BENCHMARK(BM_HostStart)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenForm(benchmark::State& state) {
-  TDemo& demo = Demo();
+  TBenchDemo& demo = Demo();
   TDispatchRef host = THostApplication::Create(demo.Db);
   for (auto _ : state) {
     TDLLRPCtrller controller;

@@ -24,6 +24,7 @@
 
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
+#include "BenchDemo.h"
 #include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
@@ -92,35 +93,15 @@ const TClass& TJobBenchForm::StaticClass() {
 
 namespace {
 
-struct TDemo {
-  TDemo() {
-    // Freed memory stays with the process, as in a host that has been
-    // running a while: otherwise the C library hands the arrays' pages back
-    // after each iteration and the next one pays for page faults, which
-    // then dominate whichever side happens to free at the top of the heap.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    char folder[] = "/tmp/kulr-job-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Folder = std::string(folder) + "/demo";
-    TInstallOptions install;
-    install.Folder = Folder;
-    install.ServerModule = KULR_APPSERVER_MODULE_PATH;
-    install.SeedFile = KULR_HOST_SEED_FILE;
-    setenv("KULR_REGISTRY", InstallDemo(install).RegistryFile.c_str(), 1);
-    InitializePlatform();
-    RegisterStandardClasses();
-    RegisterConditionFormClasses();
-    RegisterClass(TJobBenchForm::StaticClass());
-    SetFormClass(&TJobBenchForm::StaticClass());
-    Db = std::make_shared<TCompanyDb>(Folder + "/company.db");
-  }
-  std::string Folder;
-  std::shared_ptr<TCompanyDb> Db;
-};
-
-TDemo& Demo() {
-  static TDemo demo;
+// Freed memory stays with the process, as in a host that has been running
+// a while: otherwise the C library hands the arrays' pages back after each
+// iteration and the next one pays for page faults, which then dominate
+// whichever side happens to free at the top of the heap.
+TBenchDemo& Demo() {
+  static const bool keepFreedMemory =
+      mallopt(M_TRIM_THRESHOLD, 256 << 20) != 0 && mallopt(M_MMAP_THRESHOLD, 64 << 20) != 0;
+  static TBenchDemo demo(TJobBenchForm::StaticClass());
+  (void)keepFreedMemory;
   return demo;
 }
 

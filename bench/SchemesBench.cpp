@@ -20,6 +20,7 @@
 
 #include "components/SelectPnl.h"
 #include "forms/BaseGene.h"
+#include "BenchDemo.h"
 #include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
 #include "host/Install.h"
@@ -87,29 +88,16 @@ AnsiString OpenedProps() {
 
 struct TBench {
   TBench() {
-    char folder[] = "/tmp/kulr-schemes-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Folder = std::string(folder) + "/demo";
-    TInstallOptions install;
-    install.Folder = Folder;
-    install.ServerModule = KULR_APPSERVER_MODULE_PATH;
-    install.SeedFile = KULR_HOST_SEED_FILE;
-    setenv("KULR_REGISTRY", InstallDemo(install).RegistryFile.c_str(), 1);
-    InitializePlatform();
-    RegisterStandardClasses();
-    RegisterConditionFormClasses();
-    RegisterClass(TSchemesBenchForm::StaticClass());
-    SetFormClass(&TSchemesBenchForm::StaticClass());
-    Host = THostApplication::Create(std::make_shared<TCompanyDb>(Folder + "/company.db"));
+    Host = THostApplication::Create(Demo.Db);
     Controller.HostObject = Variant(Host);
     if (Controller.CreateForm(VarArrayOf({Variant("U01"), Variant("DEMO"), Variant("DEMO"), Variant(int32_t{0}),
                                           Variant()})) != 0)
       throw std::runtime_error("the form did not initialise");
     Form = static_cast<TSchemesBenchForm*>(Controller.Form);
     Fill();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Demo.Folder))
       if (entry.path().filename() == "appserver.db") ServerFile = entry.path().string();
-    if (ServerFile.empty()) throw std::runtime_error("no appserver.db under " + Folder);
+    if (ServerFile.empty()) throw std::runtime_error("no appserver.db under " + Demo.Folder);
   }
 
   void Fill() {
@@ -123,7 +111,7 @@ struct TBench {
     }
   }
 
-  std::string Folder;
+  TBenchDemo Demo{TSchemesBenchForm::StaticClass()};
   std::string ServerFile;
   TDispatchRef Host;
   TDLLRPCtrller Controller;
