@@ -7,7 +7,7 @@
 //   (the job record's conversion, which walks every element once). Goal:
 //   at most 2 times as long.
 //   BM_SwitchRequiredFields: SetRequiredFields switching between two
-//   specifications (a tenth of the controls each) on a form of N edits.
+//   required-fields lists (a tenth of the controls each) on a form of N edits.
 //   Compared with BM_SaveColours, one walk recording the colours of the
 //   same form. The ratio must stay flat from 500 to 2,000 controls: the
 //   colour look-ups do not grow quadratically.

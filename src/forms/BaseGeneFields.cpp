@@ -276,7 +276,7 @@ void TfrmBaseGene::SetRequiredFields(const AnsiString& spec) {
   const std::vector<TRequiredItem> items = ParseRequiredSpec(trimmed);
   if (items.empty()) return;
   // One index of the form's components for all items: looking each name up
-  // in turn would make a long specification on a large form quadratic.
+  // in turn would make a long required-fields list on a large form quadratic.
   std::unordered_map<AnsiString, TComponent*> components;
   for (int i = 0; i < ComponentCount(); ++i)
     components.emplace(UpperCase(Components(i)->Name()), Components(i));

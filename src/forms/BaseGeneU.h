@@ -3,7 +3,7 @@
 // code, the pieces of a message code and the formatting of its text, the
 // request the lookup service takes, the user's rights record, the date
 // masks and the normalising of typed dates by the company's date format,
-// and the required-fields specification.
+// and the required-fields list.
 #pragma once
 
 #include <array>
@@ -122,7 +122,7 @@ AnsiString NormalizeMonthText(const AnsiString& text, int32_t format, const Ansi
 
 // ---- Required fields ----
 
-// One item of a required-fields specification "Name;Flag;Part,...".
+// One item of a required-fields list "Name;Flag;Part,...".
 struct TRequiredItem {
   AnsiString Name;
   // False when the flag is "N" (any case) or a number: marked, not checked.

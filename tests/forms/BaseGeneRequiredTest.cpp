@@ -1,4 +1,4 @@
-// Required fields of the condition form: the marks a specification paints
+// Required fields of the condition form: the marks a required-fields list paints
 // and takes off again, the confirming buttons it takes over, and the check
 // that stops them while a required field is empty, clicked as a user does.
 
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TMarkCase{"SpinEditHasNoText", "seCount;Y", {false, false, false, false}, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Guards against marks left behind when the specification changes, colours
+// Guards against marks left behind when the required-fields list changes, colours
 // recorded unsigned (system colours are negative), and the spin edit's own
 // button recorded as a control of the form.
-TEST_F(FieldsForm, ANewSpecificationRestoresTheDesignColours) {
+TEST_F(FieldsForm, ANewRequiredListRestoresTheDesignColours) {
   TKulrFieldsForm* form = Open();
   ASSERT_NE(form, nullptr);
   const TColor edit = form->meEndDate->Color();

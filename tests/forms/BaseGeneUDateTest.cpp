@@ -1,7 +1,7 @@
 // The date and required-field rules of the condition form, as tables: the
 // company settings read as a format code and a separator, the masks and
 // empty texts they give, typed dates normalised to compact dates, and the
-// required-fields specification.
+// required-fields list.
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNormalizeCase{"OtherCode", 0, "/", "2006/3", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// ---- Required-fields specification ----
+// ---- Required-fields list ----
 
 struct TSpecCase {
   const char* Name;
