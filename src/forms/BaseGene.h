@@ -167,6 +167,15 @@ class TfrmBaseGene : public TZUBForm {
   // Marks the fields of spec ("Name;Flag;Part,...") and takes over the
   // confirming buttons; the previous spec's marks and hooks go first.
   virtual void SetRequiredFields(const AnsiString& spec);
+  // Loads the report's server library (program code + "S.DLL") from the
+  // server profile's library folders, kept current by the file updater,
+  // and runs it with the job; true when its controller ran without
+  // raising (BaseGeneServerLib.cpp).
+  virtual bool RunServerLibrary(const AnsiString& jobNumber, const AnsiString& programCode,
+                                const AnsiString& jobKey, int32_t flag, const Variant& values,
+                                const AnsiString& database, const AnsiString& reportKind,
+                                const AnsiString& serverClass, const AnsiString& userId,
+                                const AnsiString& companyId, const AnsiString& extName);
   // The display labels and text conversions of the form's scheme data sets.
   virtual void PrepareDataSets();
   // The host's services, the program and the lookup service.
