@@ -158,11 +158,13 @@ const AnsiString kGbkName = "\xB7\xBD\xB0\xB8";  // 方案
 class SchemesForm : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    delete Folder;  // each suite deriving from the fixture sets up again
     Folder = new std::string(HostScratchFolder() + "/schemes");
     TInstallOptions install;
     install.Folder = *Folder;
     install.ServerModule = KULR_APPSERVER_MODULE_PATH;
     install.SeedFile = KULR_HOST_SEED_FILE;
+    delete Registry;  // each suite deriving from the fixture sets up again
     Registry = new std::string(InstallDemo(install).RegistryFile);
     RegisterStandardClasses();
     RegisterConditionFormClasses();

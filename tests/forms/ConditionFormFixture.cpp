@@ -47,7 +47,9 @@ TInstallOptions InstallOptions(const std::string& folder) {
 }  // namespace
 
 void ConditionForm::SetUpTestSuite() {
+  delete Folder;  // each suite deriving from the fixture sets up again
   Folder = new std::string(HostScratchFolder() + "/demo");
+  delete Registry;  // each suite deriving from the fixture sets up again
   Registry = new std::string(InstallDemo(InstallOptions(*Folder)).RegistryFile);
   RegisterStandardClasses();
   RegisterConditionFormClasses();

@@ -139,11 +139,13 @@ Variant HostParams() {
 }  // namespace
 
 void FieldsForm::SetUpTestSuite() {
+  delete Folder;  // each suite deriving from the fixture sets up again
   Folder = new std::string(HostScratchFolder() + "/demo");
   TInstallOptions install;
   install.Folder = *Folder;
   install.ServerModule = KULR_APPSERVER_MODULE_PATH;
   install.SeedFile = KULR_HOST_SEED_FILE;
+  delete Registry;  // each suite deriving from the fixture sets up again
   Registry = new std::string(InstallDemo(install).RegistryFile);
   RegisterStandardClasses();
   RegisterConditionFormClasses();
