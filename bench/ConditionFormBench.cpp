@@ -3,8 +3,9 @@
 //   BM_OpenForm: the controller creates the form, which reads the host's
 //   parameters, services, company settings and program record and creates
 //   the report server in process; it is shown and closed. Compared with
-//   BM_HostStart, the demo host making its application object over the same
-//   database and answering the same first calls.
+//   BM_HostStart, the demo host's own start: reading the installation,
+//   opening the company database, making its application object and
+//   answering the same first calls.
 //   BM_PanelLookup: a lookup answer of N rows put into a select panel's
 //   list, against BM_AddRows: the same rows added in one batch.
 // Both run over a demo installation laid out in a scratch folder.
@@ -67,10 +68,16 @@ Variant HostParams() {
   return VarArrayOf({Variant("U01"), Variant("DEMO"), Variant("DEMO"), Variant(int32_t{0}), Variant()});
 }
 
+// What kulr31-host does before it creates the form: reads the installation
+// (the system code page from its registry), opens the company database,
+// makes its application object and answers the form's first calls.
 void BM_HostStart(benchmark::State& state) {
   TBenchDemo& demo = Demo();
+  const std::string dbPath = demo.Folder + "/company.db";
   for (auto _ : state) {
-    TDispatchRef host = THostApplication::Create(demo.Db);
+    InitializePlatform();
+    auto db = std::make_shared<TCompanyDb>(dbPath);
+    TDispatchRef host = THostApplication::Create(db);
     const Variant app(host);
     OleCall(OleCall(app, "Com_Counter"), "GetSysInfo", {Variant("DEMO")});
     OleCall(app, "Com_Validator");
