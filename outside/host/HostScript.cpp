@@ -46,6 +46,16 @@ std::optional<Variant> THostScript::NextLookup() {
   return PopFront(FLookups);
 }
 
+void THostScript::ScriptSysInfo(const Variant& answer) {
+  std::lock_guard<std::mutex> guard(FLock);
+  FSysInfos.push_back(answer);
+}
+
+std::optional<Variant> THostScript::NextSysInfo() {
+  std::lock_guard<std::mutex> guard(FLock);
+  return PopFront(FSysInfos);
+}
+
 std::optional<AnsiString> THostScript::NextPhrase() {
   std::lock_guard<std::mutex> guard(FLock);
   return PopFront(FPhrases);
@@ -53,7 +63,7 @@ std::optional<AnsiString> THostScript::NextPhrase() {
 
 size_t THostScript::PendingCount() const {
   std::lock_guard<std::mutex> guard(FLock);
-  return FDatePicks.size() + FLookups.size() + FPhrases.size();
+  return FDatePicks.size() + FLookups.size() + FPhrases.size() + FSysInfos.size();
 }
 
 // ---- Journal ----

@@ -33,10 +33,15 @@ public:
   void ScriptLookup(const Variant& answer);
   // The next phrase the user picks ("" for none).
   void ScriptPhrase(const AnsiString& answer);
+  // The next settings answer of the system service's GetSysInfo, returned
+  // as given instead of the company's settings (a host that answers
+  // something else).
+  void ScriptSysInfo(const Variant& answer);
 
   std::optional<AnsiString> NextDatePick();
   std::optional<Variant> NextLookup();
   std::optional<AnsiString> NextPhrase();
+  std::optional<Variant> NextSysInfo();
   // Scripted answers not consumed yet, all kinds together.
   size_t PendingCount() const;
 
@@ -73,6 +78,7 @@ private:
   std::deque<AnsiString> FDatePicks;
   std::deque<Variant> FLookups;
   std::deque<AnsiString> FPhrases;
+  std::deque<Variant> FSysInfos;
   std::vector<THostJournalEntry> FJournal;
 };
 

@@ -18,6 +18,10 @@ const TDispatchTable& THostSystemService::DispatchTable() const {
 Variant THostSystemService::GetSysInfo(const Variant& companyId) {
   return FScript->Journaled("GetSysInfo", DescribeVariant(companyId), [&](AnsiString& answer) {
     FDb->CheckCompany(companyId, "GetSysInfo");
+    if (std::optional<Variant> scripted = FScript->NextSysInfo()) {
+      answer = "scripted: " + DescribeVariant(*scripted);
+      return *scripted;
+    }
     std::vector<THostRow> rows = FDb->Select("SELECT MA001, MA003 FROM ORLANINTMA ORDER BY MA001", {});
     Variant info = VarArrayCreate({0, 1, 0, static_cast<int32_t>(rows.size()) - 1});
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -170,8 +170,12 @@ AnsiString TfrmBaseGene::SystemSetting(const AnsiString& name) {
     if (!settings.IsArray() || VarArrayDimCount(settings) != 2 || VarArrayLowBound(settings, 1) != 0 ||
         VarArrayHighBound(settings, 1) < 1)
       throw EVariantError("GetSysInfo: the settings are not a table of names and values");
+    // Read whole before any is kept: an answer that fails half way leaves
+    // the settings as they were.
+    std::vector<std::pair<AnsiString, AnsiString>> read;
     for (int32_t j = VarArrayLowBound(settings, 2); j <= VarArrayHighBound(settings, 2); ++j)
-      FSysInfo.SetValue(VarToStr(settings(0, j)), VarToStr(settings(1, j)));
+      read.emplace_back(VarToStr(settings(0, j)), VarToStr(settings(1, j)));
+    for (const auto& [key, setting] : read) FSysInfo.SetValue(key, setting);
   }
   if (value.empty()) {
     const AnsiString upper = UpperCase(name);

@@ -144,6 +144,50 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct TSysInfoCase {
+  const char* Name;
+  Variant Answer;  // what the host's GetSysInfo answers
+};
+
+class ConditionFormSysInfo : public ConditionForm, public ::testing::WithParamInterface<TSysInfoCase> {};
+
+// Guards against a settings answer of another shape taken for settings (or
+// raising out of the start): the service is dropped, the form opens with the
+// built-in defaults, and nothing is shown.
+TEST_P(ConditionFormSysInfo, MalformedSettingsDropTheService) {
+  Host().Script().ScriptSysInfo(GetParam().Answer);
+  ASSERT_EQ(Controller->CreateForm(HostParams()), 0) << ::testing::PrintToString(DialogTexts());
+  TKulrTestForm& form = *TKulrTestForm::Live;
+  EXPECT_TRUE(form.FSystemService.IsEmpty());
+  EXPECT_EQ(form.FCompanyName, "");
+  EXPECT_EQ(form.SystemSetting("ORLAN002"), "") << "nothing of a half-read answer is kept";
+  EXPECT_EQ(form.SystemSetting("SYS009"), "商品分类方式三");
+  EXPECT_EQ(form.FDateSign, "/");
+  EXPECT_TRUE(DialogTexts().empty());
+}
+
+Variant Table(int32_t rows, int32_t low, int32_t count, const Variant& cell) {
+  Variant table = VarArrayCreate({low, low + rows - 1, 0, count - 1});
+  for (int32_t i = low; i < low + rows; ++i)
+    for (int32_t j = 0; j < count; ++j) table(i, j) = cell;
+  return table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConditionFormSysInfo,
+    ::testing::Values(TSysInfoCase{"Text", Variant("Sys001=2")},
+                      TSysInfoCase{"Null", Variant::Null()},
+                      TSysInfoCase{"OneDimension", VarArrayOf({Variant("Sys001"), Variant("2")})},
+                      TSysInfoCase{"NamesOnly", Table(1, 0, 2, Variant("Sys001"))},
+                      TSysInfoCase{"RowsFromOne", Table(2, 1, 2, Variant("Sys001"))},
+                      TSysInfoCase{"ArrayCells", Table(2, 0, 1, VarArrayOf({Variant("x")}))},
+                      TSysInfoCase{"LastCellAnArray", [] {
+                                     Variant table = Table(2, 0, 2, Variant("ORLAN002"));
+                                     table(1, 1) = VarArrayOf({Variant("x")});
+                                     return table;
+                                   }()}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- Dialog buttons by interface code page ----
 
 struct TButtonsCase {
