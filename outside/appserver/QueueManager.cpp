@@ -9,6 +9,7 @@
 #include "platform/env/HelmarINI.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/VariantStream.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Shell.h"
 
@@ -25,22 +26,8 @@ bool IsLettersAndDigits(const AnsiString& text) {
   return true;
 }
 
-// At most 40 bytes of a caller's text for a message, control bytes escaped.
-AnsiString Excerpt(const AnsiString& text) {
-  AnsiString out;
-  for (size_t i = 0; i < text.size() && i < 40; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return text.size() > 40 ? out + "..." : out;
-}
+// A caller's text in a message.
+AnsiString Excerpt(const AnsiString& text) { return QuotedExcerpt(text, 40); }
 
 }  // namespace
 
@@ -79,11 +66,11 @@ int32_t TQueueManager::OpenReport(std::span<Variant> args) {
     ArgBoolean(*outer[2], "the flag (element 2)");
     // Both become part of a file name.
     if (request.JobNumber.empty() || !IsLettersAndDigits(request.JobNumber))
-      throw EServerArgError("the job number \"" + Excerpt(request.JobNumber) +
-                            "\" is refused: it may hold letters and digits only");
+      throw EServerArgError("the job number " + Excerpt(request.JobNumber) +
+                            " is refused: it may hold letters and digits only");
     if (!IsLettersAndDigits(request.JobKey))
-      throw EServerArgError("the job key \"" + Excerpt(request.JobKey) +
-                            "\" is refused: it may hold letters and digits only");
+      throw EServerArgError("the job key " + Excerpt(request.JobKey) +
+                            " is refused: it may hold letters and digits only");
 
     const std::optional<TJobRow> row = FStore->FindJob(request.JobNumber);
     if (!row) {
@@ -120,7 +107,7 @@ AnsiString TQueueManager::FindReport(const TJobRow& job, const AnsiString& jobKe
   }
   const AnsiString mainTable = job.Programme + job.JobNumber + jobKey + extName;
   if (!IsLettersAndDigits(job.Programme) || !IsLettersAndDigits(extName))
-    throw EServerArgError("the report name \"" + Excerpt(mainTable) + "\" of job " + job.JobNumber +
+    throw EServerArgError("the report name " + Excerpt(mainTable) + " of job " + job.JobNumber +
                           " is not letters and digits");
   const THelmarIniS ini;
   if (ini.ServerPath().empty())

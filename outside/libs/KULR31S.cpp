@@ -9,9 +9,11 @@
 #include "KULR31S.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/IniFiles.h"
 #include "platform/win/Paths.h"
 
@@ -37,24 +40,8 @@ constexpr int kPrintTimeoutSeconds = 120;
 
 // ---- Reading the parameter array ----
 
-// At most 40 bytes of a caller's text for a message, control characters
-// escaped.
-std::string Excerpt(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < 40; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > 40) out += "...";
-  return out;
-}
+// A caller's text in a message.
+std::string Excerpt(const std::string& text) { return QuotedExcerpt(text, 40); }
 
 std::string Describe(const Variant& v) { return VarTypeAsText(VarType(v.Deref())); }
 
@@ -112,7 +99,7 @@ std::string NamePart(const Variant& value, const std::string& what, size_t maxLe
   for (char c : text)
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) plain = false;
   if (!plain)
-    throw EKulr31Error(what + " \"" + Excerpt(text) + "\" is refused: it may hold at most " +
+    throw EKulr31Error(what + " " + Excerpt(text) + " is refused: it may hold at most " +
                        std::to_string(maxLength) + " letters and digits");
   return text;
 }
@@ -120,7 +107,7 @@ std::string NamePart(const Variant& value, const std::string& what, size_t maxLe
 std::string DateOf(const Variant& value, const std::string& what) {
   const std::string text = TextOf(value, what);
   if (!text.empty() && !IsReportDate(text))
-    throw EKulr31Error(what + " \"" + Excerpt(text) + "\" is not a date of the form YYYYMMDD");
+    throw EKulr31Error(what + " " + Excerpt(text) + " is not a date of the form YYYYMMDD");
   return text;
 }
 
@@ -238,17 +225,6 @@ TRunParams ReadParams(const Variant& params) {
   return p;
 }
 
-bool SameAsciiText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // ---- The company database ----
 
 struct TDbCloser {
@@ -317,6 +293,9 @@ void Run(const Variant& params) {
     std::snprintf(today, sizeof today, "%04d%02d%02d", y, m, d);
     layout.PrintDate = today;
   }
+  // The dates the caller gave must be shown in the style asked for.
+  for (const std::string* date : {&layout.PrintDate, &query.DateFrom, &query.DateTo})
+    if (!date->empty()) FormatReportDate(*date, layout.DateStyle, '/');
 
   // The installation.
   const THelmarIniS ini;
@@ -336,10 +315,10 @@ void Run(const Variant& params) {
   std::vector<std::string> row;
   if (!SelectText(db.get(), "SELECT ID, DBNAME, NAME FROM COMPANY", "", row))
     throw EKulr31Error("the company database holds no company record");
-  if (!p.CompanyId.empty() && !SameAsciiText(p.CompanyId, row[0]))
-    throw EKulr31Error("the company id \"" + Excerpt(p.CompanyId) + "\" is not this database's company");
-  if (!p.DatabaseName.empty() && !SameAsciiText(p.DatabaseName, row[1]))
-    throw EKulr31Error("the database name \"" + Excerpt(p.DatabaseName) + "\" is not this company's");
+  if (!p.CompanyId.empty() && strcasecmp(p.CompanyId.c_str(), row[0].c_str()) != 0)
+    throw EKulr31Error("the company id " + Excerpt(p.CompanyId) + " is not this database's company");
+  if (!p.DatabaseName.empty() && strcasecmp(p.DatabaseName.c_str(), row[1].c_str()) != 0)
+    throw EKulr31Error("the database name " + Excerpt(p.DatabaseName) + " is not this company's");
   layout.Company = row[2];
   if (SelectText(db.get(), "SELECT MA003 FROM ORLANINTMA WHERE MA001 = ?1", "Sys002", row) &&
       row[0].size() == 1 && (row[0][0] == '/' || row[0][0] == '-' || row[0][0] == '.'))
@@ -347,7 +326,6 @@ void Run(const Variant& params) {
 
   const std::vector<TReturnLine> lines = SelectReturnLines(db.get(), query);
   db.reset();
-  // Styles 4 and 5 refuse years before 1912: find out before writing.
   const std::string text = RenderReportText(query, layout, lines);
   const std::string html = (p.Bits & Kulr31OutputHtml) ? RenderReportHtml(query, layout, lines) : "";
 

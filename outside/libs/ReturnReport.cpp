@@ -97,15 +97,14 @@ int DisplayWidth(const std::string& text) {
   return width;
 }
 
-// Pads to width columns (never cuts: a long value widens its line).
-std::string PadRight(const std::string& text, int width) {
-  const int w = DisplayWidth(text);
-  return w >= width ? text + " " : text + std::string(static_cast<size_t>(width - w) + 1, ' ');
-}
-
-std::string PadLeft(const std::string& text, int width) {
-  const int w = DisplayWidth(text);
-  return w >= width ? text + " " : std::string(static_cast<size_t>(width - w), ' ') + text + " ";
+// Appends text padded to width columns and one blank (never cut: a long
+// value widens its line), on the left or on the right.
+void AppendPadded(std::string& out, const std::string& text, int width, bool right) {
+  const int pad = width - DisplayWidth(text);
+  if (right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
+  out += text;
+  if (!right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
+  out += ' ';
 }
 
 // Up to three decimals, without trailing zeros.
@@ -135,11 +134,37 @@ std::string HtmlEscape(const std::string& text) {
   return out;
 }
 
-// A stored date in the report's style; a stored text that is no date is
-// shown as it is (the data is not the run's failure).
+// A date IsReportDate accepted, in a style (see FormatReportDate).
+std::string FormatValidDate(const std::string& yyyymmdd, int style, char separator) {
+  const std::string yyyy = yyyymmdd.substr(0, 4);
+  const std::string mm = yyyymmdd.substr(4, 2);
+  const std::string dd = yyyymmdd.substr(6, 2);
+  const std::string s(1, separator);
+  switch (style) {
+    case 1: return yyyy + s + mm + s + dd;
+    case 2: return mm + s + dd + s + yyyy;
+    case 3: return dd + s + mm + s + yyyy;
+    case 4:
+    case 5: {
+      const int era = std::stoi(yyyy) - 1911;
+      if (era < 1)
+        throw EKulr31Error("the date " + yyyymmdd + " lies before 1912, the first year of the "
+                           "Republic era its date style counts from");
+      char year[8];
+      std::snprintf(year, sizeof year, style == 4 ? "%02d" : "%03d", style == 4 ? era % 100 : era);
+      return std::string(year) + s + mm + s + dd;
+    }
+    default:
+      throw EKulr31Error("the date style must be 1 to 5, not " + std::to_string(style));
+  }
+}
+
+// A date in the report's style. The run checked the dates it was given;
+// a stored text that is no date, or lies before the era a style counts
+// from, is shown as it is (the data is not the run's failure).
 std::string ShownDate(const std::string& stored, const TReportLayout& layout) {
-  if (!IsReportDate(stored)) return stored;
-  return FormatReportDate(stored, layout.DateStyle, layout.DateSeparator);
+  if (!IsReportDate(stored) || (layout.DateStyle >= 4 && stored < "19120101")) return stored;
+  return FormatValidDate(stored, layout.DateStyle, layout.DateSeparator);
 }
 
 std::string RangeText(const std::string& from, const std::string& to) {
@@ -185,13 +210,12 @@ std::vector<std::string> LineCells(const TReturnLine& line, const TReportLayout&
           line.Reason,   ShownDate(line.ReturnDate, layout)};
 }
 
-std::string TextRow(const std::vector<std::string>& cells) {
-  std::string row;
+void AppendTextRow(std::string& out, const std::vector<std::string>& cells) {
+  const size_t start = out.size();
   for (size_t i = 0; i < cells.size(); ++i)
-    row += kColumns[i].Right ? PadLeft(cells[i], kColumns[i].Width)
-                             : PadRight(cells[i], kColumns[i].Width);
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
+    AppendPadded(out, cells[i], kColumns[i].Width, kColumns[i].Right);
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+  out += '\n';
 }
 
 // One body row of the report: a return line, a supplier's sub-total or the
@@ -282,9 +306,14 @@ bool IsReportDate(const std::string& text) {
   if (text.size() != 8) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(4, 2));
-  const int day = std::stoi(text.substr(6, 2));
+  auto number = [&](size_t from, size_t count) {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4);
+  const int month = number(4, 2);
+  const int day = number(6, 2);
   TDateTime unused;
   return year >= 1 && TryEncodeDate(year, month, day, unused);
 }
@@ -292,27 +321,7 @@ bool IsReportDate(const std::string& text) {
 std::string FormatReportDate(const std::string& yyyymmdd, int style, char separator) {
   if (!IsReportDate(yyyymmdd))
     throw EKulr31Error("\"" + yyyymmdd.substr(0, 16) + "\" is not a date of the form YYYYMMDD");
-  const std::string yyyy = yyyymmdd.substr(0, 4);
-  const std::string mm = yyyymmdd.substr(4, 2);
-  const std::string dd = yyyymmdd.substr(6, 2);
-  const std::string s(1, separator);
-  switch (style) {
-    case 1: return yyyy + s + mm + s + dd;
-    case 2: return mm + s + dd + s + yyyy;
-    case 3: return dd + s + mm + s + yyyy;
-    case 4:
-    case 5: {
-      const int era = std::stoi(yyyy) - 1911;
-      if (era < 1)
-        throw EKulr31Error("the date " + yyyymmdd + " lies before 1912, the first year of the "
-                           "Republic era its date style counts from");
-      char year[8];
-      std::snprintf(year, sizeof year, style == 4 ? "%02d" : "%03d", style == 4 ? era % 100 : era);
-      return std::string(year) + s + mm + s + dd;
-    }
-    default:
-      throw EKulr31Error("the date style must be 1 to 5, not " + std::to_string(style));
-  }
+  return FormatValidDate(yyyymmdd, style, separator);
 }
 
 // ---- Renderings ----
@@ -325,20 +334,22 @@ std::string RenderReportText(const TReturnQuery& query, const TReportLayout& lay
   const auto conditions = ConditionLines(query, layout);
   std::vector<std::string> captions;
   for (const TColumn& column : kColumns) captions.push_back(column.Caption);
-  const std::string header = TextRow(captions);
-  const std::string rule(static_cast<size_t>(DisplayWidth(header)), '-');
+  std::string header;
+  AppendTextRow(header, captions);
+  const std::string rule(static_cast<size_t>(DisplayWidth(header) - 1), '-');
 
   std::string out;
+  out.reserve(rows.size() * 128 + 4096);
   for (size_t page = 0; page < pages; ++page) {
     if (page > 0) out += "\f";
     const int titleIndent = (DisplayWidth(rule) - DisplayWidth(kTitle)) / 2;
     out += std::string(static_cast<size_t>(titleIndent > 0 ? titleIndent : 0), ' ') + kTitle + "\n";
     for (const auto& [caption, value] : conditions) out += caption + ": " + value + "\n";
     out += "第 " + std::to_string(page + 1) + " 页 / 共 " + std::to_string(pages) + " 页\n";
-    out += rule + "\n" + header + "\n" + rule + "\n";
+    out += rule + "\n" + header + rule + "\n";
     if (rows.empty()) out += "无符合条件的资料\n";
     for (size_t i = page * perPage; i < rows.size() && i < (page + 1) * perPage; ++i)
-      out += TextRow(rows[i].Cells) + "\n";
+      AppendTextRow(out, rows[i].Cells);
     out += rule + "\n";
     const bool last = page + 1 == pages;
     if ((last || layout.SignOff.EachPage) && !layout.SignOff.Empty())
@@ -352,7 +363,9 @@ std::string RenderReportText(const TReturnQuery& query, const TReportLayout& lay
 
 std::string RenderReportHtml(const TReturnQuery& query, const TReportLayout& layout,
                              const std::vector<TReturnLine>& lines) {
-  std::string out =
+  std::string out;
+  out.reserve(lines.size() * 256 + 4096);
+  out +=
       "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   out += std::string(kTitle) + "</title>\n";
   out += "<style>table{border-collapse:collapse}td,th{border:1px solid #999;padding:2px 6px}"

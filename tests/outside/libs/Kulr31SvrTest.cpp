@@ -141,15 +141,15 @@ public:
     return names;
   }
 
-  // count more subcontract receipt return lines of supplier S003, dated
-  // in December, for reports longer than a page.
-  void AddReceiptLines(int count) {
+  // count more subcontract receipt return lines of supplier S003 (for
+  // reports longer than a page), returned on date.
+  void AddReceiptLines(int count, const std::string& date = "20261211") {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(Server().append("company.db").c_str(), &db), SQLITE_OK);
     std::string sql = "BEGIN; INSERT INTO KULTA VALUES ('ZZ0000001', '20261210', 'S003', '');";
     for (int i = 1; i <= count; ++i)
       sql += "INSERT INTO KULTB VALUES ('ZZ0000001', " + std::to_string(i) +
-             ", 'X-1', 'x', 'PCS', 1, 'r', '20261211');";
+             ", 'X-1', 'x', 'PCS', 1, 'r', '" + date + "');";
     sql += "COMMIT;";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
@@ -410,6 +410,17 @@ TEST_F(Kulr31SvrTest, EmptyPrintDateIsToday) {
   EXPECT_NE(View().find(U8(u8"制表日期: 2026/12/11\n")), std::string::npos);
 }
 
+// Guards against a stored date the era styles cannot show failing the
+// whole report: the line shows the stored text.
+TEST_F(Kulr31SvrTest, StoredDateBeforeTheEraShownAsStored) {
+  FInstall.AddReceiptLines(1, "19050101");
+  TJob job;
+  job.DateStyle = VarArrayOf({int32_t{5}, ""});
+  ASSERT_EQ(Run(job), "");
+  EXPECT_NE(View().find(" 19050101\n"), std::string::npos);
+  EXPECT_NE(View().find(" 115/12/02\n"), std::string::npos);
+}
+
 struct TNoteRow {
   const char* Name;
   bool SignOffEachPage;
@@ -493,7 +504,7 @@ const TBadRow kBadRows[] = {
     {"ExtNameLong", [] { return With([](TJob& j) { j.ExtName = "ABCDEFGHIJK"; }); },
      "extension name (1)"},
     {"JobKeyDot", [] { return With([](TJob& j) { j.JobKey = "0001.txt"; }); }, "job key (8)"},
-    {"JobKeyControl", [] { return With([](TJob& j) { j.JobKey = "00\n01"; }); }, "\\x0a"},
+    {"JobKeyControl", [] { return With([](TJob& j) { j.JobKey = "00\n01"; }); }, "\"00\\n01\" is refused"},
     {"BitsTooLarge", [] { return With([](TJob& j) { j.Bits = int32_t{8}; }); }, "0 to 7"},
     {"BitsZero", [] { return With([](TJob& j) { j.Bits = int32_t{0}; }); }, "no output"},
     {"BitsText", [] { return With([](TJob& j) { j.Bits = "1"; }); }, "whole number"},
@@ -542,6 +553,14 @@ const TBadRow kBadRows[] = {
     {"DateStyleSix", [] { return With([](TJob& j) { j.DateStyle = VarArrayOf({int32_t{6}, ""}); }); },
      "1 to 5"},
     {"PrintDateShort", [] { return With([](TJob& j) { j.PrintDate = "2026121"; }); }, "print date"},
+    {"EraStyleDatesBefore1912",
+     [] {
+       return With([](TJob& j) {
+         j.DateStyle = VarArrayOf({int32_t{5}, ""});
+         j.Dates = Range("19110101", "20261231");
+       });
+     },
+     "before 1912"},
     {"EraStyleBefore1912",
      [] {
        return With([](TJob& j) {
