@@ -227,6 +227,7 @@ struct TBodyRow {
 
 std::vector<TBodyRow> BodyRows(const std::vector<TReturnLine>& lines, const TReportLayout& layout) {
   std::vector<TBodyRow> rows;
+  rows.reserve(lines.size() + lines.size() / 8 + 2);
   double total = 0;
   double supplierTotal = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
