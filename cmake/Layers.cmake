@@ -43,7 +43,7 @@ set(KULR_LAYER_kulr31 "platform")
 set(KULR_LAYER_companydata "platform")
 set(KULR_LAYER_host "platform;kulr31;companydata")
 set(KULR_LAYER_appserver "platform;companydata")
-set(KULR_LAYER_libs "platform")
+set(KULR_LAYER_libs "platform;kulr31")
 set(KULR_LAYER_portal "platform")
 set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_tools/pinyin-table "platform")
@@ -59,7 +59,7 @@ set(KULR_LAYER_EXTRA_tests/forms "companydata;host;appserver;notify;plugin")
 # seeded company database.
 set(KULR_LAYER_EXTRA_tests/components "appserver;companydata")
 # The web-service library is tried against the loopback portal.
-set(KULR_LAYER_EXTRA_tests/libs "portal")
+set(KULR_LAYER_EXTRA_tests/libs "portal;companydata")
 # The notify dialogs fetch portal users from the loopback portal.
 set(KULR_LAYER_EXTRA_tests/notify "portal")
 

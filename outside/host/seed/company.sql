@@ -152,6 +152,79 @@ INSERT INTO PURMA VALUES
   ('S011', '嘉禾纸业', '嘉禾纸业有限公司', '冯刚', '0571-8655-1111', '1'),
   ('S012', '新宇喷涂', '新宇表面处理厂', '何静', '0512-6789-1212', '2');
 
+-- Subcontract receipts ("1.委外进货单"): document number, receipt date,
+-- supplier code (W1xx suppliers are not in PURMA), remark. Dates are
+-- YYYYMMDD texts.
+CREATE TABLE KULTA (
+  TA001 TEXT NOT NULL PRIMARY KEY,
+  TA002 TEXT NOT NULL,
+  TA003 TEXT NOT NULL,
+  TA004 TEXT NOT NULL DEFAULT ''
+);
+INSERT INTO KULTA VALUES
+  ('JH2609001', '20260905', 'S004', '模具外协加工'),
+  ('JH2610001', '20261008', 'S005', '外壳电镀'),
+  ('JH2610002', '20261020', 'W101', '外协焊接'),
+  ('JH2611001', '20261103', 'S002', '五金冲压'),
+  ('JH2612001', '20261201', 'S001', '线路板贴片'),
+  ('JH2612002', '20261204', 'S012', '表面喷涂');
+
+-- Inspection returns on subcontract receipts: document number, line, item
+-- code, item name, unit, quantity returned, reason, return date.
+CREATE TABLE KULTB (
+  TB001 TEXT NOT NULL,
+  TB002 INTEGER NOT NULL,
+  TB003 TEXT NOT NULL,
+  TB004 TEXT NOT NULL DEFAULT '',
+  TB005 TEXT NOT NULL DEFAULT '',
+  TB006 REAL NOT NULL DEFAULT 0,
+  TB007 TEXT NOT NULL DEFAULT '',
+  TB008 TEXT NOT NULL,
+  PRIMARY KEY (TB001, TB002)
+);
+INSERT INTO KULTB VALUES
+  ('JH2609001', 1, 'M-1001', '上盖模仁', '件', 2, '尺寸超差', '20260907'),
+  ('JH2609001', 2, 'M-1002', '下盖模仁', '件', 1, '表面拉伤', '20260907'),
+  ('JH2610001', 1, 'P-2001', '铝合金外壳', 'PCS', 35, '镀层起泡', '20261010'),
+  ('JH2610002', 1, 'F-3001', '焊接支架', 'PCS', 12.5, '焊点虚焊', '20261022'),
+  ('JH2611001', 1, 'H-4001', '冲压垫片', 'KG', 8.25, '毛边过大', '20261105'),
+  ('JH2612001', 1, 'E-5001', '控制板组件', 'PCS', 6, '元件偏位', '20261202'),
+  ('JH2612001', 2, 'E-5002', '电源板组件', 'PCS', 3, '短路', '20261203'),
+  ('JH2612002', 1, 'C-6001', '喷涂面板', 'PCS', 20, '色差', '20261206');
+
+-- Subcontract arrival notes ("2.委外到货单"): document number, arrival date,
+-- supplier code, remark.
+CREATE TABLE KULTC (
+  TC001 TEXT NOT NULL PRIMARY KEY,
+  TC002 TEXT NOT NULL,
+  TC003 TEXT NOT NULL,
+  TC004 TEXT NOT NULL DEFAULT ''
+);
+INSERT INTO KULTC VALUES
+  ('DH2609001', '20260912', 'S009', '机加工件到货'),
+  ('DH2610001', '20261015', 'W102', '外协组装到货'),
+  ('DH2611001', '20261118', 'S003', '塑胶件到货'),
+  ('DH2612001', '20261202', 'S004', '模具修改到货');
+
+-- Inspection returns on subcontract arrival notes, columns as in KULTB.
+CREATE TABLE KULTD (
+  TD001 TEXT NOT NULL,
+  TD002 INTEGER NOT NULL,
+  TD003 TEXT NOT NULL,
+  TD004 TEXT NOT NULL DEFAULT '',
+  TD005 TEXT NOT NULL DEFAULT '',
+  TD006 REAL NOT NULL DEFAULT 0,
+  TD007 TEXT NOT NULL DEFAULT '',
+  TD008 TEXT NOT NULL,
+  PRIMARY KEY (TD001, TD002)
+);
+INSERT INTO KULTD VALUES
+  ('DH2609001', 1, 'J-7001', '传动轴', 'PCS', 4, '同心度不良', '20260914'),
+  ('DH2610001', 1, 'A-8001', '风扇组件', '套', 10, '噪音超标', '20261016'),
+  ('DH2610001', 2, 'A-8002', '电机组件', '套', 2, '无法启动', '20261017'),
+  ('DH2611001', 1, 'S-9001', '塑胶按键', 'PCS', 150, '缩水', '20261120'),
+  ('DH2612001', 1, 'M-1003', '侧盖模仁', '件', 1, '配合过紧', '20261205');
+
 -- Users: id, name, mobile, e-mail, department.
 CREATE TABLE ORLANMA (
   MA001 TEXT NOT NULL PRIMARY KEY,
