@@ -17,7 +17,8 @@ set(KULR_LAYER_platform/com "platform/rtl;platform/win")
 set(KULR_LAYER_platform/vcl "platform/rtl;platform/win")
 set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl")
 set(KULR_LAYER_platform/xml "platform/rtl;platform/win;platform/com")
-set(KULR_LAYER_platform/net "platform/rtl;platform/win;platform/com;platform/xml")
+# The HTTP request object is a component a form owns.
+set(KULR_LAYER_platform/net "platform/rtl;platform/win;platform/com;platform/vcl;platform/xml")
 # The installation's profiles and generator log, which the plug-in, the host
 # and the application server all read.
 set(KULR_LAYER_platform/env "platform/rtl;platform/win")
