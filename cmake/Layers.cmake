@@ -56,6 +56,7 @@ set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;companydata;host;appserver;
 # condition form's tests create it through the controller with the real host.
 set(KULR_LAYER_EXTRA_tests/host "appserver;plugin;forms")
 set(KULR_LAYER_EXTRA_tests/forms "companydata;host;appserver;notify;plugin")
+set(KULR_LAYER_EXTRA_tests/reports/kulr31 "companydata;host;appserver;notify;plugin")
 # The lookup combo is tried against the in-process report server over a
 # seeded company database.
 set(KULR_LAYER_EXTRA_tests/components "appserver;companydata")
