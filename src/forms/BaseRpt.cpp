@@ -410,21 +410,28 @@ void TfrmBaseRpt::btnQueryClick(TObject*) {
   }
 }
 
-void TfrmBaseRpt::btnDesignClick(TObject*) {
-  const TBusyButton busy(btnDesign);
-  if (!BuildJobConditions()) return;
-  const AnsiString jobNumber = SendJob(true);
-  if (!IsJobFailure(jobNumber)) {
-    FJobStatus = 1;
-    FJobResult = Variant(jobNumber);
-    JobFromWire();
-    FConditionsBuilt = false;
-    if (!RunLibrary(jobNumber)) return;
-  } else {
+bool TfrmBaseRpt::RegisterAndRun(AnsiString& jobNumber, const AnsiString& runKind) {
+  jobNumber = SendJob(true);
+  if (IsJobFailure(jobNumber)) {
+    // Outside any frame, as after OK.
     Variant code;
     ToInterface(Variant("E;000013;" + VarToStr(OleGet(FAppServer, "ErrorDescript"))), code);
     ReportMessage(VarToStr(code));
+    return true;
   }
+  FJobStatus = 1;
+  FJobResult = Variant(jobNumber);
+  JobFromWire();
+  FConditionsBuilt = false;
+  if (!runKind.empty()) FReportKind = runKind;
+  return RunLibrary(jobNumber);
+}
+
+void TfrmBaseRpt::btnDesignClick(TObject*) {
+  const TBusyButton busy(btnDesign);
+  if (!BuildJobConditions()) return;
+  AnsiString jobNumber;
+  if (!RegisterAndRun(jobNumber, "")) return;
   UpdateJobStatus(FAppServer, jobNumber, FMsgTexts);
   TRunningWindowScope running(this);
   Variant queue;
@@ -450,19 +457,8 @@ void TfrmBaseRpt::btnWebDesignClick(TObject*) {
   const TBusyButton busy(btnWebDesign);
   const TScopeExit kind([this] { FReportKind = "R"; });
   if (!BuildJobConditions()) return;
-  const AnsiString jobNumber = SendJob(true);
-  if (!IsJobFailure(jobNumber)) {
-    FJobStatus = 1;
-    FJobResult = Variant(jobNumber);
-    JobFromWire();
-    FConditionsBuilt = false;
-    FReportKind = "CR";
-    if (!RunLibrary(jobNumber)) return;
-  } else {
-    Variant code;
-    ToInterface(Variant("E;000013;" + VarToStr(OleGet(FAppServer, "ErrorDescript"))), code);
-    ReportMessage(VarToStr(code));
-  }
+  AnsiString jobNumber;
+  if (!RegisterAndRun(jobNumber, "CR")) return;
   UpdateJobStatus(FAppServer, jobNumber, FMsgTexts);
   TRunningWindowScope running(this);
   bool opened = false;

@@ -119,6 +119,10 @@ private:
   // Runs the server library on FConditions; false when it raised or
   // failed (the failure dialog shown).
   bool RunLibrary(const AnsiString& jobNumber);
+  // Design and web report: registers the job with Request1 and, when the
+  // server numbered it, keeps it for the host and runs the library on it
+  // (as runKind when given). False only when the run failed (shown).
+  bool RegisterAndRun(AnsiString& jobNumber, const AnsiString& runKind);
   bool OpenWebReport(const AnsiString& jobNumber);
 };
 

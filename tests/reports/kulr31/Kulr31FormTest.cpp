@@ -18,6 +18,9 @@
 #include "components/ExtPage.h"
 #include "components/SelectPnl.h"
 #include "forms/BaseOptU.h"
+#include "forms/RunningWinCF.h"
+#include "host/HostScript.h"
+#include "platform/vcl/Animate.h"
 #include "lib/LibStrs.h"
 #include "platform/com/ComObj.h"
 #include "platform/com/DispatchObject.h"
@@ -665,6 +668,20 @@ TEST_F(Kulr31Form, ButtonsFollowTheServerAndThePeriodicToggle) {
   EXPECT_EQ(form->btnDesign->Enabled(), form->FLocalServer);
 }
 
+// Guards against the company settings not reaching the date styles and
+// the web button.
+TEST_F(Kulr31Form, SettingsTrimTheDateStylesAndHideTheWebButton) {
+  RunSql(CompanyFile, "UPDATE ORLANINTMA SET MA003 = '2' WHERE MA001 = 'SYS026'");
+  RunSql(CompanyFile, "UPDATE ORLANINTMA SET MA003 = 'N' WHERE MA001 = 'SYS181'");
+  TKulr31TestForm* form = Open();
+  RunSql(CompanyFile, "UPDATE ORLANINTMA SET MA003 = '1' WHERE MA001 = 'SYS026'");
+  RunSql(CompanyFile, "UPDATE ORLANINTMA SET MA003 = 'Y' WHERE MA001 = 'SYS181'");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->cboDateType->Items()->Count(), 3);
+  EXPECT_EQ(form->cboDateType->ItemIndex(), 0);
+  EXPECT_FALSE(form->btnWebDesign->Visible());
+}
+
 struct TOutputCase {
   const char* Name;
   bool View, Html, Print;
@@ -757,6 +774,48 @@ TEST_F(Kulr31Form, KindFCarriesFontConditions) {
   EXPECT_EQ(VarToStr(texts[7][1]), "grpSignIn");
   EXPECT_EQ(VarToStr(form->FConditions[2][4]), "宋体");
   EXPECT_EQ(form->FConditions[2][5].AsInteger(), 0);
+}
+
+// Guards against F2 reaching the wrong lookup: the supplier table for both
+// edits of sp01, the date picker for sp02, the note table for the footer.
+TEST_F(Kulr31Form, F2OpensEachConditionsLookup) {
+  TKulr31TestForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  THostScript& script = Host().Script();
+  for (TWinControl* edit : {static_cast<TWinControl*>(form->sp01->edBegin), static_cast<TWinControl*>(form->sp01->edFinal)}) {
+    script.ClearJournal();
+    script.ScriptLookup(VarArrayOf({VarArrayOf({Variant("S003"), Variant("x")})}));
+    form->DoF2(VK_F2, edit);
+    EXPECT_EQ(edit->Text(), "S003");
+    EXPECT_NE(script.JournalText().find("PURMA"), AnsiString::npos) << script.JournalText();
+  }
+  script.ScriptDatePick("20261105");
+  form->DoF2(VK_F2, form->sp02->edFinal);
+  EXPECT_EQ(form->sp02->edFinal->Text(), "2026/11/05");
+  script.ScriptLookup(VarArrayOf(
+      {VarArrayOf({Variant("02"), Variant("name"), Variant("l1"), Variant("l2"), Variant("l3")})}));
+  form->DoF2(VK_F2, form->edNoteID);
+  EXPECT_EQ(form->edNoteID->Text(), "02");
+  EXPECT_EQ(form->edNote3->Text(), "l3");
+  EXPECT_EQ(form->LastCodeText, "02");
+}
+
+// Guards against a running window that stays behind or never animates.
+TEST_F(Kulr31Form, RunningWindowShowsWhileItsScopeLasts) {
+  TKulr31TestForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  const int owned = form->ComponentCount();
+  {
+    TRunningWindowScope running(form);
+    TfrmRunningWinC* window = running.Window();
+    EXPECT_TRUE(window->Visible());
+    EXPECT_TRUE(window->Animate1->Active());
+    EXPECT_EQ(window->ClientWidth(), 158);
+    EXPECT_EQ(window->ClientHeight(), 51);
+    EXPECT_EQ(window->Label1->Caption(), "报表开启中，请稍候...");
+    EXPECT_EQ(form->ComponentCount(), owned + 1);
+  }
+  EXPECT_EQ(form->ComponentCount(), owned);
 }
 
 // Guards against schemes that forget the footer and sign-off.
