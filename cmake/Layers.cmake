@@ -17,7 +17,8 @@ set(KULR_LAYER_platform/com "platform/rtl;platform/win")
 set(KULR_LAYER_platform/vcl "platform/rtl;platform/win")
 set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl")
 set(KULR_LAYER_platform/xml "platform/rtl;platform/win;platform/com")
-set(KULR_LAYER_platform/net "platform/rtl;platform/win;platform/com;platform/xml")
+# The HTTP request object is a component a form owns.
+set(KULR_LAYER_platform/net "platform/rtl;platform/win;platform/com;platform/vcl;platform/xml")
 # The installation's profiles and generator log, which the plug-in, the host
 # and the application server all read.
 set(KULR_LAYER_platform/env "platform/rtl;platform/win")
@@ -55,6 +56,7 @@ set(KULR_LAYER_bench "platform;${_kulr_below};kulr31;companydata;host;appserver;
 # condition form's tests create it through the controller with the real host.
 set(KULR_LAYER_EXTRA_tests/host "appserver;plugin;forms")
 set(KULR_LAYER_EXTRA_tests/forms "companydata;host;appserver;notify;plugin")
+set(KULR_LAYER_EXTRA_tests/reports/kulr31 "companydata;host;appserver;notify;plugin")
 # The lookup combo is tried against the in-process report server over a
 # seeded company database.
 set(KULR_LAYER_EXTRA_tests/components "appserver;companydata")

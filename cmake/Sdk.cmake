@@ -11,7 +11,7 @@ install(TARGETS Kulr31C LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/kulr31/DLLBaseCtrller.h
   ${PROJECT_SOURCE_DIR}/include/kulr31/DLLBaseSvrCtrller.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kulr31)
-foreach(layer rtl win com vcl data xml env)
+foreach(layer rtl win com vcl data xml net env)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/platform/${layer}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kulr31/platform
     FILES_MATCHING PATTERN "*.h")

@@ -11,6 +11,7 @@
 #include "components/ZubRadioGroup.h"
 #include "forms/BaseGeneU.h"
 #include "forms/BaseOpt.h"
+#include "forms/BaseRpt.h"
 #include "forms/GeneConditionCF.h"
 #include "forms/base/BaseForms.h"
 #include "lib/LibRTTI.h"
@@ -747,5 +748,6 @@ void RegisterConditionFormClasses() {
   RegisterClass(TfrmBaseGene::StaticClass());
   RegisterGeneConditionClasses();
   RegisterGenerationOptionClasses();
+  RegisterReportOutputClasses();
   RegisterConditionFormResources();
 }

@@ -26,6 +26,7 @@
 #include "platform/vcl/Registration.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/SystemInfo.h"
 
 namespace {
 
@@ -200,6 +201,38 @@ bool TfrmBaseOpt::BuildJobConditions() {
   extended[4] = fields;
   FConditions = std::move(extended);
   return true;
+}
+
+// ---- Submission ----
+
+AnsiString TfrmBaseOpt::SendJob(bool withWorkstation) {
+  try {
+    FConditions = VariantFromCodePage(FConditions, 936);
+    const Variant answer = withWorkstation
+                               ? OleCall(FAppServer, "Request1", {FConditions, Variant(GetComputerName())})
+                               : OleCall(FAppServer, "Request", {FConditions});
+    return VarToStr(answer);
+  } catch (const std::exception&) {
+    return JobFailed;
+  }
+}
+
+void TfrmBaseOpt::JobFromWire() { FConditions = VariantToCodePage(FConditions, 936); }
+
+void TfrmBaseOpt::btnOkClick(TObject* sender) {
+  TfrmBaseGene::btnOkClick(sender);
+  if (!BuildJobConditions()) return;
+  const AnsiString jobNumber = SendJob(false);
+  if (IsJobFailure(jobNumber)) {
+    // Outside the frame: without a server object this ends in the
+    // standard error box.
+    ReportMessage("E;000013;" + VarToStr(OleGet(FAppServer, "ErrorDescript")));
+    return;
+  }
+  ReportMessage((FShowInfo ? "I;000004;" : "I;-000004;") + jobNumber);
+  FJobStatus = 1;
+  FJobResult = Variant(jobNumber);
+  if (CloseAfterOk) Close();
 }
 
 // ---- Required fields ----
@@ -860,6 +893,7 @@ const TClass& TfrmBaseOpt::StaticClass() {
         .Field("miOKNoExit", &F::miOKNoExit)
         .Field("btnOK01", &F::btnOK01)
         .Field("btnOK02", &F::btnOK02)
+        .Method("btnOkClick", &F::btnOkClick)
         .Method("rdoQueueClick", &F::rdoQueueClick)
         .Method("rdoExceptTimeClick", &F::rdoExceptTimeClick)
         .Method("CycleStyleClick", &F::CycleStyleClick)

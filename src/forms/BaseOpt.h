@@ -204,7 +204,20 @@ class TfrmBaseOpt : public TfrmBaseGene {
   // The page's cycle fields, as BuildCyclePattern takes them.
   TCycleInput CycleInput() const;
 
+  // ---- Submission ----
+  // Converts FConditions for the wire (every string a wide string from code
+  // page 936; the record stays so) and sends it: Request, or Request1 with
+  // the workstation name. The job number, or "ERROR" when the call raised.
+  AnsiString SendJob(bool withWorkstation);
+  // FConditions back to code page 936 bytes, for the client's own use.
+  void JobFromWire();
+
   // ---- Handlers (published) ----
+  // OK: builds the job and hands it to the report server; a job number is
+  // announced (recorded only when a run request pressed OK) and kept for
+  // the host, and the form closes unless the OK menu said stay; "ERROR"
+  // reports E;000013 with the server's reason and keeps the form open.
+  void btnOkClick(TObject* sender);
   // rdoQueue and rdoRealTime: no generation time.
   void rdoQueueClick(TObject* sender);
   void rdoExceptTimeClick(TObject* sender);

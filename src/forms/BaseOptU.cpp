@@ -327,3 +327,17 @@ bool EveryHoursAccepts(const AnsiString& text, char key) {
   if (key == '\b' || (key >= '0' && key <= '9')) return true;
   return key == '.' && !text.empty() && text.find('.') == AnsiString::npos;
 }
+
+// ---- Submission ----
+
+bool IsJobFailure(const AnsiString& answer) {
+  if (answer.size() != sizeof(JobFailed) - 1) return false;
+  for (size_t i = 0; i < answer.size(); ++i) {
+    char c = answer[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != JobFailed[i]) return false;
+  }
+  return true;
+}
+
+AnsiString JobKeyOf(const AnsiString& jobNumber) { return jobNumber.substr(0, 8) + "0001"; }

@@ -154,3 +154,13 @@ AnsiString ExitEveryHours(const AnsiString& text);
 // Whether edEveryHour takes key typed into text: digits, backspace (8) and
 // one decimal point that is not the first character.
 bool EveryHoursAccepts(const AnsiString& text, char key);
+
+// ---- Submission ----
+
+// The failure marker that job requests answer (also when they raise).
+inline constexpr char JobFailed[] = "ERROR";
+// Whether a job request's answer is the failure marker, in any case.
+bool IsJobFailure(const AnsiString& answer);
+// The key of a job: the first eight bytes of its number, then "0001"
+// ("0001" for an empty number).
+AnsiString JobKeyOf(const AnsiString& jobNumber);

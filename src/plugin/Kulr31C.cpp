@@ -4,8 +4,8 @@
 // plug-in, and it runs the start-up calls in their fixed order: the
 // platform, the component model's standard classes, the condition
 // components, the base forms, the condition forms, the completion notice's
-// dialogs, then the plug-in's own registrations. The report form class is
-// registered here (SetFormClass) once it exists.
+// dialogs, then the plug-in's own registrations: the controller and the
+// report form class the controller creates (SetFormClass).
 //
 // The library is linked with -z nodelete: class records, method entries and
 // registrations made here live in the shared runtime for the whole process
@@ -25,6 +25,7 @@
 #include "platform/win/Platform.h"
 #include "platform/win/SystemInfo.h"
 #include "plugin/DLLRPCtrller.h"
+#include "reports/kulr31/Kulr31CF.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ __attribute__((constructor)) void Kulr31CMain() {
     // The installation's libraries lie next to this one.
     AddLibrarySearchFolder(ExtractFilePath(GetModuleFileName(&ModuleMarker)));
     RegisterDLLRPCtrller();
+    RegisterKulr31Classes();
+    SetFormClass(&TfrmKulr31::StaticClass());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Kulr31C: start-up failed: %s\n", error.what());
   } catch (...) {
