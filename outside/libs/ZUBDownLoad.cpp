@@ -259,22 +259,38 @@ void FetchHttp(const std::string& address, long seconds, TNewFile& file, int32_t
   if (code >= 400) Fail("cannot fetch " + Excerpt(address) + ": HTTP status " + std::to_string(code));
 }
 
-// The source file: the exact name, else the one name in its folder that
-// differs only in ASCII case (sources are named in lower case by callers).
+// The name in folder that equals name ignoring ASCII case ("" when none);
+// the exact name wins.
+std::string MatchNoCase(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  if (::lstat((folder + "/" + name).c_str(), &info) == 0) return name;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "/" : folder.c_str()), ::closedir);
+  if (!dir) return std::string();
+  while (const dirent* entry = ::readdir(dir.get()))
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) return entry->d_name;
+  return std::string();
+}
+
+// The source file. Callers name it in lower case, whatever the case of the
+// folders and the file on disk, so each part of the path that does not exist
+// as written is matched without ASCII case.
 std::string FindSource(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) return path;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (dir) {
-    while (const dirent* entry = ::readdir(dir.get())) {
-      if (::strcasecmp(entry->d_name, name.c_str()) == 0)
-        return (folder == "/" ? std::string() : folder) + "/" + entry->d_name;
+  std::string found = path.front() == '/' ? "" : ".";
+  size_t at = path.front() == '/' ? 1 : 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    if (!part.empty()) {
+      const std::string match = MatchNoCase(found, part);
+      if (match.empty()) Fail("the archive " + Excerpt(path) + " does not exist");
+      found += "/" + match;
     }
+    at = end + 1;
   }
-  Fail("the archive " + Excerpt(path) + " does not exist");
+  return found;
 }
 
 void CopyLocal(const std::string& source, TNewFile& file) {

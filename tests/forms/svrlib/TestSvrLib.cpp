@@ -7,8 +7,9 @@
 //   KULR_TESTSVR_ERROR   what GetLastErrorText answers (bytes of code page
 //                        936, decoded); unset or empty: ""
 //   KULR_TESTSVR_RECORD  a file that receives the parameter array as the
-//                        runtime's Variant stream; "<file>.freed" is written
-//                        when the controller is destroyed
+//                        runtime's Variant stream, "<file>.module" the path
+//                        of the library that ran; "<file>.freed" is
+//                        written when the controller is destroyed
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -18,8 +19,12 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/VariantStream.h"
+#include "platform/win/SystemInfo.h"
 
 namespace {
+
+// An address inside this library, to name the file it was loaded from.
+void Marker() {}
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -37,7 +42,10 @@ public:
 
   void Execute(Variant& params) override {
     const std::string record = Env("KULR_TESTSVR_RECORD");
-    if (!record.empty()) WriteFile(record, SaveVariant(params));
+    if (!record.empty()) {
+      WriteFile(record, SaveVariant(params));
+      WriteFile(record + ".module", GetModuleFileName(reinterpret_cast<const void*>(&Marker)));
+    }
     const std::string raise = Env("KULR_TESTSVR_RAISE");
     const std::string text = Env("KULR_TESTSVR_RAISE_TEXT");
     if (raise == "exception") throw Exception(text);
