@@ -391,6 +391,28 @@ void MakeFolders(const std::string& root, const std::string& relative) {
   }
 }
 
+// Refuses, before anything is written, an entry whose way down from root
+// passes through something that is not a real folder (a link there could
+// lead anywhere), or whose file would land on a folder.
+void CheckWay(const std::string& root, const TEntryPlan& plan) {
+  std::string path = root;
+  size_t at = 0;
+  while (at < plan.Name.size()) {
+    size_t end = plan.Name.find('/', at);
+    if (end == std::string::npos) end = plan.Name.size();
+    path += "/" + plan.Name.substr(at, end - at);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return;  // created later, as a folder of ours
+    const bool last = end == plan.Name.size();
+    if (!last || plan.Folder) {
+      if (!S_ISDIR(info.st_mode)) Fail("the folder " + Excerpt(path) + " is a link or a file; nothing is unpacked through it");
+    } else if (S_ISDIR(info.st_mode)) {
+      Fail("cannot unpack " + Excerpt(plan.Name) + ": a folder of that name is in the way");
+    }
+    at = end + 1;
+  }
+}
+
 // A temporary file beside its destination, removed unless it was renamed
 // over the destination.
 class TTempFile {
@@ -499,6 +521,7 @@ void Unpack(const char* archive, const char* folder) {
       Fail("cannot read the archive entry " + Excerpt(plan.Name) + ": " + zip_strerror(zip.Handle));
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > ZUB_MAX_ENTRY_BYTES)
       Fail("the archive entry " + Excerpt(plan.Name) + " is too large");
+    CheckWay(root, plan);
     plans.push_back(std::move(plan));
   }
 
