@@ -24,7 +24,7 @@
 
 namespace {
 
-// The system on which the original left server libraries loaded.
+// The one system version on which a server library stays loaded after its run.
 constexpr char KeepLoadedVersion[] = "4.90.73010104";
 
 AnsiString MessageOf(const std::exception& error) {

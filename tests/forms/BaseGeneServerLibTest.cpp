@@ -10,28 +10,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "forms/BaseGene.h"
 #include "lib/ZipTestSupport.h"
+#include "platform/rtl/VariantPrint.h"
 #include "platform/rtl/VariantStream.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/win/FileBytes.h"
 #include "platform/win/Platform.h"
-#include "platform/rtl/VariantPrint.h"
 #include "ConditionFormFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
 
@@ -81,7 +74,7 @@ protected:
     return Form->RunServerLibrary("20240115000123", "KULR31", "202401150001", 1, VarArrayOf({Variant(GbkValue)}),
                                   "DEMO", kind, "Server.Class", "U01", "DEMO", "HTM");
   }
-  Variant RecordedParams() { return LoadVariant(ReadAll(Record)); }
+  Variant RecordedParams() { return LoadVariant(ReadFileBytes(Record)); }
 
   std::string FolderA, FolderB, Record;
   std::unique_ptr<TScopedEnv> FTemp, FRecordEnv;
@@ -121,8 +114,8 @@ TEST_P(ServerLibraryRun, RunsRecordsAndUnloads) {
   for (const AnsiString& part : c.Texts) EXPECT_TRUE(Has(Form->FMsgTexts, part)) << Form->FMsgTexts;
   if (*c.RanFrom != '\0') {
     const std::string folder = std::string(c.RanFrom) == "A" ? FolderA : FolderB;
-    EXPECT_EQ(fs::canonical(ReadAll(Record + ".module")), fs::canonical(folder + "KULR31S.DLL"));
-    EXPECT_EQ(ReadAll(Record + ".freed"), "1") << "the controller was not freed";
+    EXPECT_EQ(fs::canonical(ReadFileBytes(Record + ".module")), fs::canonical(folder + "KULR31S.DLL"));
+    EXPECT_EQ(ReadFileBytes(Record + ".freed"), "1") << "the controller was not freed";
     // Unloaded: asking for the library without loading it finds nothing.
     for (const std::string& path : {FolderA + "KULR31S.DLL", FolderB + "KULR31S.DLL"}) {
       void* still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -234,13 +227,13 @@ TEST_F(ServerLibrary, FetchesMissingLibraryIntoThePackageFolder) {
   SwitchUpdaterOn();
   const std::string source = *Folder + "/source/";
   fs::create_directories(source);
-  WriteZip(source + "kulr31s.dll.zip", {{"KULR31S.DLL", ReadAll(KULR_TEST_SVRLIB_PATH)}});
+  WriteZip(source + "kulr31s.dll.zip", {{"KULR31S.DLL", ReadFileBytes(KULR_TEST_SVRLIB_PATH)}});
   TFileDescription description(*Folder + "/company.db", "2030-01-01 00:00:00", source + "KULR31S.DLL");
 
   EXPECT_TRUE(Run()) << Form->FMsgTexts;
   EXPECT_FALSE(fs::exists(FolderA + "KULR31S.DLL"));
-  EXPECT_EQ(ReadAll(Record + ".module").empty(), false);
-  EXPECT_EQ(fs::canonical(ReadAll(Record + ".module")), fs::canonical(FolderB + "KULR31S.DLL"));
+  EXPECT_EQ(ReadFileBytes(Record + ".module").empty(), false);
+  EXPECT_EQ(fs::canonical(ReadFileBytes(Record + ".module")), fs::canonical(FolderB + "KULR31S.DLL"));
 }
 
 // Guards against an updater failure passing silently: the run stops with

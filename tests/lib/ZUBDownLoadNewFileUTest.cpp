@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/SystemInfo.h"
+#include "platform/win/FileBytes.h"
 #include "platform/win/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // How many lines of today's updater log hold text.
 int LogLines(const std::string& text) {
@@ -77,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "2005-01-01", "\\\\srv\\lib\\"},
         TDescriptionCase{"TaggedWinsOverAssignment", "Modify = 'x' <Modify>1</Modify> <Path>/a/b.dll</Path>", "1",
                          "/a/"},
+        TDescriptionCase{"WebAddress", "<Modify>2024-01-15</Modify><Path>http://127.0.0.1:8080/Download/KULR31S.DLL</Path>",
+                         "2024-01-15", "http://127.0.0.1:8080/Download/"},
         TDescriptionCase{"Neither", "AbcS.dll 2005-01-01 \\\\srv\\lib", "", ""},
         TDescriptionCase{"Unclosed", "<Modify>2005-01-01 <Path>\\\\srv\\lib\\AbcS.dll", "", ""}),
     [](const ::testing::TestParamInfo<TDescriptionCase>& info) { return std::string(info.param.Name); });
@@ -153,7 +148,7 @@ TEST_F(Updater, FetchesAndUnpacksTheNewerCopy) {
   AnsiString error;
   EXPECT_TRUE(Update(true, error)) << error;
   EXPECT_EQ(error, "");
-  EXPECT_EQ(ReadAll(Local), "new");
+  EXPECT_EQ(ReadFileBytes(Local), "new");
   EXPECT_TRUE(Application().Journal().empty());
   EXPECT_TRUE(fs::exists(Dir / "tmp/AbcS.dll.zip")) << "the local archive is kept";
 }
@@ -191,7 +186,7 @@ TEST_F(Updater, NetworkPathFailsOnlyWhenNewerExists) {
   const std::string share = Dir / "share\\\\lib\\AbcS.dll";
   error.clear();
   EXPECT_TRUE(UpdateFromSource("2001-01-01", Dir / "Source", share, false, error)) << error;
-  EXPECT_EQ(ReadAll(Dir / "share/lib/AbcS.dll"), "current");
+  EXPECT_EQ(ReadFileBytes(Dir / "share/lib/AbcS.dll"), "current");
 }
 
 struct TFailCase {
@@ -231,7 +226,7 @@ TEST_P(UpdaterFailure, ReportsAndRetries) {
   EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
   EXPECT_EQ(Application().Journal().size(), c.Dialogs);
   if (c.Ok) {
-    EXPECT_EQ(ReadAll(Local), "fixed");
+    EXPECT_EQ(ReadFileBytes(Local), "fixed");
   } else {
     EXPECT_GE(LogLines(expected), 1);
   }

@@ -10,21 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+#include "VirtualSlot.h"
 
-// A pointer to a virtual member function holds 1 + the byte offset of its
-// slot in the table (Itanium C++ ABI).
-template <class TPmf>
-ptrdiff_t SlotOf(TPmf pmf) {
-  struct TRaw {
-    uintptr_t Ptr;
-    ptrdiff_t Adj;
-  } raw;
-  static_assert(sizeof(TPmf) == sizeof(TRaw));
-  std::memcpy(&raw, &pmf, sizeof raw);
-  EXPECT_EQ(raw.Ptr & 1u, 1u) << "not a virtual function";
-  return static_cast<ptrdiff_t>((raw.Ptr - 1) / sizeof(void*));
-}
+namespace {
 
 // Counts its destructor, to find the destructor's slot below.
 class TCountingController : public TDLLBaseSvrController {

@@ -21,23 +21,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/win/DynLib.h"
+#include "platform/win/FileBytes.h"
 #include "platform/win/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // Every name below folder, relative, sorted.
 std::vector<std::string> Listing(const std::string& folder) {
@@ -212,7 +205,7 @@ TEST_F(ZUBDownLoadTest, FetchesOverHttpAndRefusesErrorStatus) {
   ASSERT_TRUE(Fetch(server.Url("/files/abcs.dll.zip"), local)) << MessageText();
   EXPECT_EQ(MessageText(), "");
   EXPECT_EQ(Status, 200);
-  EXPECT_EQ(ReadAll(local), archive);
+  EXPECT_EQ(ReadFileBytes(local), archive);
   struct stat info {};
   ASSERT_EQ(stat(local.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -229,7 +222,7 @@ TEST_F(ZUBDownLoadTest, CopiesFromLocalFolderIgnoringCase) {
   Dir.WriteFile("Server Lib/KUL/AbcS.dll.ZIP", "archive bytes");
   ASSERT_TRUE(Fetch(Dir / "server lib/kul/abcs.dll.zip", Dir / "local.zip")) << MessageText();
   EXPECT_EQ(Status, 0);
-  EXPECT_EQ(ReadAll(Dir / "local.zip"), "archive bytes");
+  EXPECT_EQ(ReadFileBytes(Dir / "local.zip"), "archive bytes");
 }
 
 struct TRefuseCase {
@@ -282,7 +275,7 @@ TEST_F(ZUBDownLoadTest, LocalArchiveLinkIsNotFollowed) {
   Dir.WriteFile("src/abcs.dll.zip", "archive bytes");
   EXPECT_FALSE(Fetch(Dir / "src/abcs.dll.zip", Dir / "local.zip"));
   EXPECT_NE(MessageText().find("is a link"), std::string::npos) << MessageText();
-  EXPECT_EQ(ReadAll(target), "keep me");
+  EXPECT_EQ(ReadFileBytes(target), "keep me");
   EXPECT_TRUE(fs::is_symlink(Dir / "local.zip"));
 }
 
@@ -297,9 +290,9 @@ TEST_F(ZUBDownLoadTest, UnpacksByRenamingOverOldFiles) {
   WriteArchive(Dir / "a.zip", {{"AbcS.dll", "new library", 0100755}, {"sub/deeper/readme.txt", "hello"}});
   ASSERT_TRUE(Unpack(Dir / "a.zip", Dir / "dest")) << MessageText();
   EXPECT_EQ(MessageText(), "");
-  EXPECT_EQ(ReadAll(Dir / "dest/AbcS.dll"), "new library");
-  EXPECT_EQ(ReadAll(Dir / "old-inode"), "old library");
-  EXPECT_EQ(ReadAll(Dir / "dest/sub/deeper/readme.txt"), "hello");
+  EXPECT_EQ(ReadFileBytes(Dir / "dest/AbcS.dll"), "new library");
+  EXPECT_EQ(ReadFileBytes(Dir / "old-inode"), "old library");
+  EXPECT_EQ(ReadFileBytes(Dir / "dest/sub/deeper/readme.txt"), "hello");
   EXPECT_EQ(Listing(Dir / "dest"),
             (std::vector<std::string>{"AbcS.dll", "sub", "sub/deeper", "sub/deeper/readme.txt"}));
   EXPECT_NE(fs::status(Dir / "dest/AbcS.dll").permissions() & fs::perms::owner_exec, fs::perms::none);
