@@ -32,8 +32,10 @@ foreach(folder i18n components forms/base forms notify reports/kulr31 plugin)
   set(KULR_LAYER_${folder} "${_kulr_below}")
   list(APPEND _kulr_below ${folder})
 endforeach()
-# The plug-in's folder implements the host-facing contract.
+# The plug-in's folder implements the host-facing contract; the condition
+# form calls a report's server library through its contract.
 list(APPEND KULR_LAYER_plugin kulr31)
+list(APPEND KULR_LAYER_forms kulr31)
 # The contract a host compiles against: the controller and the runtime types
 # in its signatures.
 set(KULR_LAYER_kulr31 "platform")

@@ -14,22 +14,9 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
+#include "VirtualSlot.h"
 
 namespace {
-
-// A pointer to a virtual member function holds 1 + the byte offset of its
-// slot in the table (Itanium C++ ABI); that is the position a host binds to.
-template <class TPmf>
-ptrdiff_t SlotOf(TPmf pmf) {
-  struct TRaw {
-    uintptr_t Ptr;
-    ptrdiff_t Adj;
-  } raw;
-  static_assert(sizeof(TPmf) == sizeof(TRaw));
-  std::memcpy(&raw, &pmf, sizeof raw);
-  EXPECT_EQ(raw.Ptr & 1u, 1u) << "not a virtual function";
-  return static_cast<ptrdiff_t>((raw.Ptr - 1) / sizeof(void*));
-}
 
 ptrdiff_t FieldOffset(const TDLLBaseController& c, const void* field) {
   return static_cast<const char*>(field) - reinterpret_cast<const char*>(&c);
