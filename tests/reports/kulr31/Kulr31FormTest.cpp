@@ -24,7 +24,9 @@
 #include "lib/LibStrs.h"
 #include "platform/com/ComObj.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/env/HelmarINI.h"
 #include "platform/env/ServerProgIds.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/net/LoopbackHttp.h"
 #include "platform/net/XMLHTTP.h"
 #include "platform/rtl/DateUtils.h"
@@ -68,6 +70,13 @@ class TKulr31TestForm : public TfrmKulr31 {
                         const AnsiString& extName) override {
     Runs.push_back({jobNumber, programCode, jobKey, reportKind, serverClass, extName, flag, values, FConditionsBuilt});
     if (RunRaises) throw Exception("the library raised");
+    // What the library leaves for the queue manager to open: the report
+    // in the installation's report folder, named by the main table.
+    if (RunSucceeds && !jobNumber.empty() && UpperCase(jobNumber) != "ERROR") {
+      const std::filesystem::path folder = std::string(THelmarIniS().ServerPath()) + "Reports";
+      std::filesystem::create_directories(folder);
+      std::ofstream(folder / std::string(programCode + jobNumber + jobKey + extName + ".txt")) << "report\n";
+    }
     return RunSucceeds;
   }
   std::vector<TRun> Runs;
@@ -436,16 +445,26 @@ TEST_F(Kulr31Form, DesignRegistersRunsAndOpensTheReport) {
   TKulr31TestForm* form = Open();
   ASSERT_NE(form, nullptr);
   Fill(form);
+  std::vector<std::string> opened;
+  SetShellHandler([&opened](const AnsiString& verb, const AnsiString& target) {
+    opened.push_back(std::string(verb) + " " + std::string(target));
+    return true;
+  });
+  TScopeExit restoreShell([] { SetShellHandler(TShellHandler()); });
   form->btnDesign->Click();
   ASSERT_EQ(form->FJobStatus, 1);
   const AnsiString number = VarToStr(form->FJobResult);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].substr(0, 5), "open ");
+  EXPECT_EQ(std::filesystem::path(opened[0].substr(5)).filename().string(),
+            "KULR31" + number + number.substr(0, 8) + "0001B.txt");
   ASSERT_EQ(form->Runs.size(), 1u);
   EXPECT_FALSE(form->Runs[0].ConditionsBuilt);
   EXPECT_EQ(form->Runs[0].JobNumber, number);
-  const auto opened =
+  const auto requests =
       RunSql(StoreFile, "SELECT JOBKEY || '/' || RESULT FROM open_requests ORDER BY ID DESC LIMIT 1");
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], number + "0001/0");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], number.substr(0, 8) + "0001/0");
   EXPECT_TRUE(DialogTexts().empty()) << ::testing::PrintToString(DialogTexts());
 }
 
