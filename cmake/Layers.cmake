@@ -42,7 +42,7 @@ set(KULR_LAYER_kulr31 "platform")
 # the host's services and the server's F2 lookups read.
 set(KULR_LAYER_companydata "platform")
 # The host also reads the server's store (its job command).
-set(KULR_LAYER_host "platform;kulr31;companydata;appserver")
+set(KULR_LAYER_host "platform;kulr31;companydata;appserver;browser")
 set(KULR_LAYER_appserver "platform;companydata")
 set(KULR_LAYER_libs "platform")
 set(KULR_LAYER_portal "platform")
