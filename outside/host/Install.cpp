@@ -157,8 +157,10 @@ std::string RegistryText(const std::string& folder, const std::string& module,
     text += "[HKEY_CLASSES_ROOT\\" + std::string(progId) + "\\InprocServer32]\n";
     text += RegistryValue("@", module);
   }
-  text += "[HKEY_CLASSES_ROOT\\" + std::string(BrowserProgId) + "\\InprocServer32]\n";
-  text += RegistryValue("@", browserModule);
+  if (!browserModule.empty()) {
+    text += "[HKEY_CLASSES_ROOT\\" + std::string(BrowserProgId) + "\\InprocServer32]\n";
+    text += RegistryValue("@", browserModule);
+  }
   text += "[HKEY_LOCAL_MACHINE\\" + std::string(InstallUpdaterKey) + "]\n";
   text += RegistryValue(InstallUpdaterValue, updaterOn ? "1" : "0");
   return text;
@@ -245,6 +247,18 @@ const TWantedFile kBrowserModule = {"the browser module", InstallBrowserModuleNa
 const TWantedFile kServerLibrary = {"the report's server library", InstallServerLibraryName,
                                     "KULR31S", "--server-library", false};
 
+std::string DefaultFile(const TWantedFile& wanted) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) Fail(AnsiString("cannot find the running program: ") + ec.message());
+  return (program.parent_path() / wanted.DefaultName).string();
+}
+
+bool DefaultFileThere(const TWantedFile& wanted) {
+  std::error_code ec;
+  return fs::is_regular_file(DefaultFile(wanted), ec);
+}
+
 // The file given (or the default one next to the running program), made
 // absolute with symbolic links resolved; raises unless it is a regular file
 // (and, for a module, a shared object at all).
@@ -252,9 +266,7 @@ std::string LocateFile(const std::string& given, const TWantedFile& wanted) {
   std::error_code ec;
   fs::path path;
   if (given.empty()) {
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) Fail(AnsiString("cannot find the running program: ") + ec.message());
-    path = program.parent_path() / wanted.DefaultName;
+    path = DefaultFile(wanted);
     if (!fs::is_regular_file(path, ec))
       Fail(std::string(wanted.What) + " " + Shown(path.string()) + " is not there: build the target " +
            wanted.Target + ", or name the file with " + wanted.Option + " PATH");
@@ -557,8 +569,12 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
 
   result.ServerModule = LocateFile(options.ServerModule, kServerModule);
   CheckName(result.ServerModule, "the application server module");
-  result.BrowserModule = LocateFile(options.BrowserModule, kBrowserModule);
-  CheckName(result.BrowserModule, "the browser module");
+  // Without its module next to the program the browser is left out: the
+  // form then opens web reports through the shell.
+  if (!options.BrowserModule.empty() || DefaultFileThere(kBrowserModule)) {
+    result.BrowserModule = LocateFile(options.BrowserModule, kBrowserModule);
+    CheckName(result.BrowserModule, "the browser module");
+  }
   CheckPortalOptions(options);
   if (!options.WebReportAddress.empty()) {
     CheckHttpAddress(options.WebReportAddress, "the web report site");
@@ -707,8 +723,11 @@ void LayOut(const TInstallOptions& options, TInstallResult& result, const std::s
                         "   installation paths, system code page 936, " + ReportServerProgId +
                         " and " + QueueManagerProgId + " served by " + result.ServerModule);
   result.Made.push_back("  " + std::string(InstallRegistryFileName) + "   " + BrowserProgId +
-                        " served by " + result.BrowserModule + "; the file updater " +
-                        (updaterOn ? "on" : "off"));
+                        (result.BrowserModule.empty()
+                             ? std::string(" not registered (no ") + InstallBrowserModuleName +
+                                   " next to this program)"
+                             : " served by " + result.BrowserModule) +
+                        "; the file updater " + (updaterOn ? "on" : "off"));
 }
 
 }  // namespace
@@ -816,7 +835,8 @@ const char* const InstallUsage =
     "                        kulr31-portal prints it\n"
     "  --startup-portal Y|N  whether the company uses the portal (\"StartupPortal\")\n"
     "  --browser-module PATH the browser window's module the registry names\n"
-    "                        (default: kulr31-browser.so next to this program)\n"
+    "                        (default: kulr31-browser.so next to this program; without\n"
+    "                        one the browser is not registered)\n"
     "  --webreport ADDRESS   the web report site, as kulr31-webreport prints it: the\n"
     "                        company's site and the server library's download point\n"
     "                        at it, the library is packed into Download/ and the file\n"

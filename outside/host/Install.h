@@ -56,7 +56,9 @@ const std::vector<std::string>& InstallFolders();
 struct TInstallOptions {
   std::string Folder;        // created when missing
   std::string ServerModule;  // "" : InstallServerModuleName next to the running program
-  std::string BrowserModule;  // "" : InstallBrowserModuleName next to the running program
+  // "" : InstallBrowserModuleName next to the running program, and the
+  // browser is not registered when there is none
+  std::string BrowserModule;
   std::string SeedFile;      // the company database's seed script
   bool Force = false;        // lay out over a non-empty folder that holds no demo installation
   bool Reseed = false;       // build the company database again and drop the server store
@@ -78,7 +80,7 @@ struct TInstallResult {
   std::string Folder;        // absolute, with a trailing "/"
   std::string RegistryFile;  // what KULR_REGISTRY must name
   std::string ServerModule;  // absolute, symbolic links resolved
-  std::string BrowserModule;  // the same
+  std::string BrowserModule;  // the same; "" when not registered
   std::string ServerLibrary;  // the same; "" without a web report site
   bool Refreshed = false;    // the folder held a demo installation before
   // One line per thing made or kept, for the person who ran the command.
