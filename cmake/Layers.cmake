@@ -44,10 +44,13 @@ set(KULR_LAYER_kulr31 "platform")
 # folder of its own below both: the installation's company database, which
 # the host's services and the server's F2 lookups read.
 set(KULR_LAYER_companydata "platform")
-set(KULR_LAYER_host "platform;kulr31;companydata")
+# The host also reads the server's store (its job command).
+set(KULR_LAYER_host "platform;kulr31;companydata;appserver;browser")
 set(KULR_LAYER_appserver "platform;companydata")
 set(KULR_LAYER_libs "platform;kulr31")
 set(KULR_LAYER_portal "platform")
+set(KULR_LAYER_webreport "platform")
+set(KULR_LAYER_browser "platform")
 set(KULR_LAYER_tools/kulr-rc "platform")
 set(KULR_LAYER_tools/pinyin-table "platform")
 # Benchmarks may measure anything.

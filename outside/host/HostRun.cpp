@@ -14,14 +14,18 @@
 #include "kulr31/DLLBaseCtrller.h"
 #include "platform/env/HelmarINI.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/FileRead.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
 #include "platform/win/SystemInfo.h"
 
 const char* const HostRunUsage =
@@ -31,9 +35,12 @@ const char* const HostRunUsage =
     "                           --script FILE   a session script, one command a line:\n"
     "                                           focus PATH, type PATH TEXT, key NAME\n"
     "                                           (Enter, Esc, Tab, F2, Ctrl+S, ...),\n"
-    "                                           click PATH, answer mrOk mrNo ...,\n"
+    "                                           click PATH, menu PATH (a menu item),\n"
+    "                                           request MODE [NAME[=VALUE]...] (a run\n"
+    "                                           request), answer mrOk mrNo ...,\n"
     "                                           pump, close; \"#\" starts a comment\n"
     "                           --user U --company C --db D   the host parameters\n"
+    "                           --clock \"YYYY-MM-DD hh:mm:ss\"  freeze the plug-in's clock\n"
     "                         the installation comes from KULR_REGISTRY (see install);\n"
     "                         exit 0 form made, 1 form failed, 2 bad input,\n"
     "                         3 the plug-in could not be loaded or raised\n";
@@ -179,14 +186,49 @@ int ParseModalResult(std::string_view word) {
   throw TLineError("unknown modal result " + QuotedExcerpt(word));
 }
 
+int32_t ParseMode(std::string_view word) {
+  if (word.empty()) throw TLineError("request needs a mode");
+  int64_t mode = 0;
+  const bool negative = word[0] == '-';
+  std::string_view digits = negative ? word.substr(1) : word;
+  bool ok = !digits.empty() && digits.size() <= 10;
+  for (char c : digits) {
+    ok = ok && c >= '0' && c <= '9';
+    if (ok) mode = mode * 10 + (c - '0');
+  }
+  if (negative) mode = -mode;
+  if (!ok || mode < INT32_MIN || mode > INT32_MAX)
+    throw TLineError("the mode " + QuotedExcerpt(word) + " is not a 32-bit integer");
+  return static_cast<int32_t>(mode);
+}
+
+// "NAME" or "NAME=VALUE" for each component the request names.
+void ParseRequestNames(std::string_view rest, THostScriptCommand& command) {
+  while (!rest.empty()) {
+    std::string_view word = NextWord(rest);
+    const size_t equals = word.find('=');
+    command.Names.push_back(ParsePath(word.substr(0, equals), "request"));
+    std::optional<AnsiString> value =
+        ToHostBytes(equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1));
+    if (!value) throw TLineError("the value is not UTF-8 that code page 936 can hold");
+    command.Values.push_back(std::move(*value));
+  }
+}
+
 THostScriptCommand ParseLine(std::string_view line) {
   std::string_view rest = line;
   std::string_view verb = NextWord(rest);
   THostScriptCommand command;
-  if (SameText(verb, "focus") || SameText(verb, "click")) {
-    command.Op = SameText(verb, "focus") ? THostScriptOp::Focus : THostScriptOp::Click;
+  if (SameText(verb, "focus") || SameText(verb, "click") || SameText(verb, "menu")) {
+    command.Op = SameText(verb, "focus")   ? THostScriptOp::Focus
+                 : SameText(verb, "click") ? THostScriptOp::Click
+                                           : THostScriptOp::Menu;
     command.Path = ParsePath(NextWord(rest), verb);
     NoMore(rest, verb);
+  } else if (SameText(verb, "request")) {
+    command.Op = THostScriptOp::Request;
+    command.Mode = ParseMode(NextWord(rest));
+    ParseRequestNames(rest, command);
   } else if (SameText(verb, "type")) {
     command.Op = THostScriptOp::Type;
     command.Path = ParsePath(NextWord(rest), verb);
@@ -217,6 +259,8 @@ const char* OpName(THostScriptOp op) {
     case THostScriptOp::Type: return "type";
     case THostScriptOp::Key: return "key";
     case THostScriptOp::Click: return "click";
+    case THostScriptOp::Menu: return "menu";
+    case THostScriptOp::Request: return "request";
     case THostScriptOp::Answer: return "answer";
     case THostScriptOp::Pump: return "pump";
     case THostScriptOp::Close: return "close";
@@ -297,6 +341,36 @@ void PrintDialog(std::ostream& out, const TDialogRecord& record) {
   out << "\n";
 }
 
+// What a user's pick of a menu item does: nothing for an item the menu
+// does not offer.
+void PickMenuItem(TTestDriver& driver, const std::string& path) {
+  TComponent& component = driver.FindComponent(path);
+  TMenuItem* item = dynamic_cast<TMenuItem*>(&component);
+  if (item == nullptr) throw EHostRunError(QuotedExcerpt(path) + " is not a menu item");
+  if (!item->Enabled() || !item->Visible())
+    throw EHostRunError("the menu item " + QuotedExcerpt(path) + " is " +
+                        (item->Enabled() ? "hidden" : "disabled"));
+  item->Click();
+}
+
+// The controller's data for a run request: element 1 is the request.
+Variant RunRequestData(const THostScriptCommand& command) {
+  Variant request;
+  if (command.Names.empty()) {
+    request = VarArrayOf({Variant(command.Mode)});
+  } else {
+    std::vector<Variant> texts, values;
+    for (size_t i = 0; i < command.Names.size(); ++i) {
+      texts.push_back(VarArrayOf({Variant(AnsiString()), Variant(AnsiString(command.Names[i]))}));
+      values.push_back(Variant(command.Values[i]));
+    }
+    request = VarArrayOf({Variant(command.Mode),
+                          VarArrayOf({Variant(true), VarArrayOf({VarArrayOf(texts),
+                                                                  VarArrayOf(values)})})});
+  }
+  return VarArrayOf({Variant(AnsiString("KULR31")), request});
+}
+
 // Plays the commands on the form; false (the failure written) when one
 // could not be carried out.
 bool PlayScript(const std::vector<THostScriptCommand>& commands, TDLLBaseController& controller,
@@ -308,7 +382,8 @@ bool PlayScript(const std::vector<THostScriptCommand>& commands, TDLLBaseControl
     try {
       const bool needsForm = command.Op == THostScriptOp::Focus ||
                              command.Op == THostScriptOp::Type ||
-                             command.Op == THostScriptOp::Click || command.Op == THostScriptOp::Close;
+                             command.Op == THostScriptOp::Click ||
+                             command.Op == THostScriptOp::Menu || command.Op == THostScriptOp::Close;
       // The driver's root is the form: once it is freed, nothing may reach it.
       if (needsForm && controller.IsFormFreed())
         throw EHostRunError("the plug-in's form is already freed");
@@ -317,6 +392,13 @@ bool PlayScript(const std::vector<THostScriptCommand>& commands, TDLLBaseControl
         case THostScriptOp::Type: driver.TypeText(command.Path, command.Text); break;
         case THostScriptOp::Key: driver.PressKey(command.Key, command.Shift); break;
         case THostScriptOp::Click: driver.Click(command.Path); break;
+        case THostScriptOp::Menu: PickMenuItem(driver, command.Path); break;
+        case THostScriptOp::Request: {
+          const int32_t result = controller.ExecuteCommand(RunRequestData(command));
+          out << "ExecuteCommand returned " << result << "\n";
+          if (result != 0) throw EHostRunError("the plug-in did not take the run request");
+          break;
+        }
         case THostScriptOp::Answer:
           for (int answer : command.Answers) driver.AnswerNextDialogs({answer});
           break;
@@ -370,13 +452,41 @@ std::vector<THostScriptCommand> ParseHostScript(std::string_view text, const std
   return commands;
 }
 
+namespace {
+
+// "YYYY-MM-DD hh:mm:ss" naming a real moment; nullopt for anything else.
+std::optional<TDateTime> ParseClock(std::string_view text) {
+  if (text.size() != 19) return std::nullopt;
+  int fields[6] = {};
+  for (size_t i = 0, field = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char separator = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : 0;
+    if (separator != 0) {
+      if (c != separator) return std::nullopt;
+      ++field;
+    } else if (c < '0' || c > '9') {
+      return std::nullopt;
+    } else {
+      fields[field] = fields[field] * 10 + (c - '0');
+    }
+  }
+  TDateTime date, time;
+  if (fields[0] < 1 || !TryEncodeDate(fields[0], fields[1], fields[2], date) ||
+      !TryEncodeTime(fields[3], fields[4], fields[5], 0, time))
+    return std::nullopt;
+  return ComposeDateTime(date, time);
+}
+
+}  // namespace
+
 THostRunOptions ParseRunArgs(const std::vector<std::string>& args) {
   THostRunOptions options;
-  bool seen[5] = {};
+  bool seen[6] = {};
   for (size_t i = 0; i < args.size(); ++i) {
-    static const char* const names[] = {"--plugin", "--script", "--user", "--company", "--db"};
+    static const char* const names[] = {"--plugin", "--script", "--user",
+                                        "--company", "--db",    "--clock"};
     int which = -1;
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < 6; ++n)
       if (args[i] == names[n]) which = n;
     if (which < 0) throw EHostRunError("run: unknown argument \"" + args[i] + "\"");
     if (seen[which]) throw EHostRunError(std::string("run: ") + names[which] + " given twice");
@@ -388,6 +498,11 @@ THostRunOptions ParseRunArgs(const std::vector<std::string>& args) {
       options.PluginPath = value;
     } else if (which == 1) {
       options.ScriptFile = value;
+    } else if (which == 5) {
+      options.Clock = ParseClock(value);
+      if (!options.Clock)
+        throw EHostRunError("run: --clock takes a real date and time \"YYYY-MM-DD hh:mm:ss\", not " +
+                            QuotedExcerpt(value, 40));
     } else {
       std::optional<AnsiString> bytes = ToHostBytes(value);
       if (!bytes)
@@ -416,6 +531,30 @@ int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err
     fail() << OneLine(e.Message()) << "\n";
     return HostRunBadInput;
   }
+
+  // The clock is the runtime's, which the plug-in shares: frozen before the
+  // plug-in is loaded, free again when the run ends.
+  struct TClockScope {
+    explicit TClockScope(const std::optional<TDateTime>& clock) : Set(clock.has_value()) {
+      if (Set) SetTestClock(*clock);
+    }
+    ~TClockScope() {
+      if (Set) ClearTestClock();
+    }
+    bool Set;
+  } clockScope(options.Clock);
+  // This host has no desktop: what the plug-in asks the shell to open (a
+  // report, a web report's address) is printed instead.
+  struct TShellScope {
+    explicit TShellScope(std::ostream& to) {
+      SetShellHandler([&to](const AnsiString& verb, const AnsiString& target) {
+        to << "shell " << ForTerminal(verb.empty() ? AnsiString("open") : verb) << " "
+           << ForTerminal(target) << "\n";
+        return true;
+      });
+    }
+    ~TShellScope() { SetShellHandler(nullptr); }
+  } shellScope(out);
 
   // File names from the command line are UTF-8; the loader takes names in
   // the system code page.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,21 +39,30 @@ inline constexpr int HostRunPluginFailed = 3;    // not loaded, or it raised
 // than parsed into commands that take many times its size.
 inline constexpr size_t HostScriptLimit = size_t{1} << 20;
 
-enum class THostScriptOp { Focus, Type, Key, Click, Answer, Pump, Close };
+enum class THostScriptOp { Focus, Type, Key, Click, Menu, Request, Answer, Pump, Close };
 
 struct THostScriptCommand {
   int Line = 0;  // 1-based, in the script file
   THostScriptOp Op = THostScriptOp::Pump;
-  std::string Path;          // focus, type, click: the control's name path
+  std::string Path;          // focus, type, click, menu: the component's name path
   AnsiString Text;           // type: code page 936 bytes
   uint16_t Key = 0;          // key
   TShiftState Shift;         // key
   std::vector<int> Answers;  // answer: modal results
+  int32_t Mode = 0;                // request: the run request's mode
+  std::vector<std::string> Names;  // request: the components named in its condition set
+  std::vector<AnsiString> Values;  // request: their values (936 bytes; "" when not given)
 };
 
 // One command a line; blank lines and lines starting with "#" are skipped:
 //   focus PATH | type PATH TEXT | key [Ctrl+][Shift+][Alt+]NAME | click PATH
-//   answer RESULT... | pump | close
+//   menu PATH | request MODE [COMPONENT[=VALUE]...] | answer RESULT... | pump | close
+// menu picks a menu item (its OnClick runs; a disabled or hidden item
+// cannot be picked). request hands the controller's ExecuteCommand the run
+// request [MODE] or, with components, [MODE, [True, [texts, values]]]: the
+// form checks the named components by name, and a request it accepts
+// presses OK (MODE 1, 2) or the button of RunByMode (MODE 3 and up). VALUE
+// is UTF-8 up to the next blank.
 // TEXT is the rest of the line in UTF-8 (stored as code page 936 bytes);
 // NAME is a letter, a digit, F1..F12, Enter, Esc, Tab, Space, Backspace,
 // Delete, Insert, Home, End, PageUp, PageDown, Up, Down, Left, Right;
@@ -69,12 +79,16 @@ struct THostRunOptions {
   AnsiString User;         // "": "DS", the demo company's administrator
   AnsiString Company;      // "": the company database's company id
   AnsiString Database;     // "": the company database's database name
+  // The plug-in's clock, frozen for the whole run, so a job record can be
+  // reproduced; nullopt: the real clock.
+  std::optional<TDateTime> Clock;
 };
 
 // The arguments after "run":
 //   [--plugin PATH] [--script FILE] [--user U] [--company C] [--db D]
-// User, company and database are UTF-8 here and become 936 bytes. Raises
-// EHostRunError for anything else.
+//   [--clock "YYYY-MM-DD hh:mm:ss"]
+// User, company and database are UTF-8 here and become 936 bytes; the clock
+// must be a real date and time. Raises EHostRunError for anything else.
 THostRunOptions ParseRunArgs(const std::vector<std::string>& args);
 
 // Runs the plug-in as described above, writing what happens (UTF-8) to out

@@ -6,10 +6,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include "platform/env/HelmarINI.h"
 #include "platform/env/ServerProgIds.h"
+#include "browser/BrowserObject.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/FileRead.h"
 
@@ -139,7 +142,8 @@ std::string RegistryValue(std::string_view name, const std::string& data) {
   return std::string(name) + "=\"" + data + "\"\n";
 }
 
-std::string RegistryText(const std::string& folder, const std::string& module) {
+std::string RegistryText(const std::string& folder, const std::string& module,
+                         const std::string& browserModule, bool updaterOn) {
   std::string text =
       "; The registry of a demo installation, written by \"kulr31-host install\";\n"
       "; installing again over this folder writes it again.\n";
@@ -153,6 +157,12 @@ std::string RegistryText(const std::string& folder, const std::string& module) {
     text += "[HKEY_CLASSES_ROOT\\" + std::string(progId) + "\\InprocServer32]\n";
     text += RegistryValue("@", module);
   }
+  if (!browserModule.empty()) {
+    text += "[HKEY_CLASSES_ROOT\\" + std::string(BrowserProgId) + "\\InprocServer32]\n";
+    text += RegistryValue("@", browserModule);
+  }
+  text += "[HKEY_LOCAL_MACHINE\\" + std::string(InstallUpdaterKey) + "]\n";
+  text += RegistryValue(InstallUpdaterValue, updaterOn ? "1" : "0");
   return text;
 }
 
@@ -219,28 +229,56 @@ std::string MarkerText() {
          "appserver.db (\"--reseed\" builds them again).\n";
 }
 
-// The module the registry names, made absolute; raises unless it is there
-// and is a shared object at all.
-std::string LocateServerModule(const std::string& given) {
+// What LocateFile looks for: a file's description, its default name next
+// to the running program, the build target that makes it and the option
+// that names it.
+struct TWantedFile {
+  const char* What;
+  const char* DefaultName;
+  const char* Target;
+  const char* Option;
+  bool SharedObject;  // must be a shared object this program can load
+};
+
+const TWantedFile kServerModule = {"the application server module", InstallServerModuleName,
+                                   "kulr31-appserver-objects", "--server-module", true};
+const TWantedFile kBrowserModule = {"the browser module", InstallBrowserModuleName,
+                                    "kulr31-browser", "--browser-module", true};
+const TWantedFile kServerLibrary = {"the report's server library", InstallServerLibraryName,
+                                    "KULR31S", "--server-library", false};
+
+std::string DefaultFile(const TWantedFile& wanted) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) Fail(AnsiString("cannot find the running program: ") + ec.message());
+  return (program.parent_path() / wanted.DefaultName).string();
+}
+
+bool DefaultFileThere(const TWantedFile& wanted) {
+  std::error_code ec;
+  return fs::is_regular_file(DefaultFile(wanted), ec);
+}
+
+// The file given (or the default one next to the running program), made
+// absolute with symbolic links resolved; raises unless it is a regular file
+// (and, for a module, a shared object at all).
+std::string LocateFile(const std::string& given, const TWantedFile& wanted) {
   std::error_code ec;
   fs::path path;
   if (given.empty()) {
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) Fail(AnsiString("cannot find the running program: ") + ec.message());
-    path = program.parent_path() / InstallServerModuleName;
+    path = DefaultFile(wanted);
     if (!fs::is_regular_file(path, ec))
-      Fail("the application server module " + Shown(path.string()) +
-           " is not there: build the target kulr31-appserver-objects, or name the module "
-           "with --server-module PATH");
+      Fail(std::string(wanted.What) + " " + Shown(path.string()) + " is not there: build the target " +
+           wanted.Target + ", or name the file with " + wanted.Option + " PATH");
   } else {
     path = fs::absolute(given, ec);
     if (ec || !fs::is_regular_file(path, ec))
-      Fail("the application server module " + Shown(given) + " is not a file");
+      Fail(std::string(wanted.What) + " " + Shown(given) + " is not a file");
   }
   const fs::path resolved = fs::canonical(path, ec);
   if (ec) Fail("cannot resolve " + Shown(path.string()) + ": " + ec.message());
-  if (!IsLoadableSharedObject(resolved.string()))
-    Fail("the application server module " + Shown(resolved.string()) +
+  if (wanted.SharedObject && !IsLoadableSharedObject(resolved.string()))
+    Fail(std::string(wanted.What) + " " + Shown(resolved.string()) +
          " is not a shared object this program can load");
   return resolved.string();
 }
@@ -358,7 +396,8 @@ std::string ForTerminal(const AnsiString& bytes) {
 
 const std::vector<std::string>& InstallFolders() {
   static const std::vector<std::string> folders = {
-      "MultiLanguage/CHS", "MultiLanguage/CHT", "MultiLanguage/ENG", "C_PKG", "S_PKG", "Log"};
+      "MultiLanguage/CHS", "MultiLanguage/CHT", "MultiLanguage/ENG", "C_PKG", "S_PKG", "Log",
+      InstallReportFolder, InstallDownloadFolder};
   return folders;
 }
 
@@ -369,47 +408,133 @@ void LayOut(const TInstallOptions& options, TInstallResult& result, const std::s
 
 namespace {
 
-// The portal settings go into a database the notify dialog reads and a
-// request line the web-service library sends: printable ASCII, no blanks.
+// Addresses go into a database the forms read and into requests the
+// libraries send: printable ASCII, no blanks.
+void CheckHttpAddress(const std::string& address, const char* what) {
+  const bool http = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+  bool printable = address.size() <= 255;
+  for (char c : address) printable = printable && c > 0x20 && c < 0x7F;
+  if (!http || !printable)
+    Fail(std::string(what) + " " + Shown(address) +
+         " is not an http or https address of at most 255 printable characters without blanks");
+}
+
 void CheckPortalOptions(const TInstallOptions& options) {
-  const std::string& address = options.PortalAddress;
-  if (!address.empty()) {
-    const bool http = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-    bool printable = address.size() <= 255;
-    for (char c : address) printable = printable && c > 0x20 && c < 0x7F;
-    if (!http || !printable)
-      Fail("the portal address " + Shown(address) +
-           " is not an http or https address of at most 255 printable characters without blanks");
-  }
+  if (!options.PortalAddress.empty()) CheckHttpAddress(options.PortalAddress, "the portal address");
   if (!options.StartupPortal.empty() && options.StartupPortal != "Y" && options.StartupPortal != "N")
     Fail("--startup-portal takes Y or N, not " + Shown(options.StartupPortal));
 }
 
-void WritePortalSettings(const std::string& companyDb, const TInstallOptions& options) {
+// The site address without trailing "/": the form appends "/Server/...".
+std::string SiteAddress(std::string address) {
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address;
+}
+
+struct TCompanyRow {
+  const char* Sql;
+  std::vector<std::string> Params;
+};
+
+// Runs the statements on the company database in one transaction.
+void WriteCompanyRows(const std::string& companyDb, const char* what,
+                      const std::vector<TCompanyRow>& rows) {
   sqlite3* db = nullptr;
   std::string problem;
   if (sqlite3_open_v2(companyDb.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     problem = db ? sqlite3_errmsg(db) : "out of memory";
+  } else if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    problem = sqlite3_errmsg(db);
   } else {
-    const std::pair<const char*, const std::string*> settings[] = {
-        {"Portal WS", &options.PortalAddress}, {"StartupPortal", &options.StartupPortal}};
-    for (const auto& [key, value] : settings) {
-      if (value->empty() || !problem.empty()) continue;
+    for (const TCompanyRow& row : rows) {
       sqlite3_stmt* statement = nullptr;
-      if (sqlite3_prepare_v2(db,
-                             "INSERT INTO ORLANINTMA (MA001, MA003) VALUES (?1, ?2) "
-                             "ON CONFLICT (MA001) DO UPDATE SET MA003 = excluded.MA003",
-                             -1, &statement, nullptr) != SQLITE_OK ||
-          sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC) != SQLITE_OK ||
-          sqlite3_bind_text(statement, 2, value->c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
-          sqlite3_step(statement) != SQLITE_DONE)
-        problem = sqlite3_errmsg(db);
+      bool ok = sqlite3_prepare_v2(db, row.Sql, -1, &statement, nullptr) == SQLITE_OK;
+      for (size_t i = 0; ok && i < row.Params.size(); ++i)
+        ok = sqlite3_bind_text(statement, static_cast<int>(i + 1), row.Params[i].c_str(), -1,
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+      ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+      if (!ok) problem = sqlite3_errmsg(db);
       sqlite3_finalize(statement);
+      if (!ok) break;
     }
+    if (sqlite3_exec(db, problem.empty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) !=
+            SQLITE_OK &&
+        problem.empty())
+      problem = sqlite3_errmsg(db);
   }
   sqlite3_close(db);
   if (!problem.empty())
-    Fail("cannot write the portal settings into " + Shown(companyDb) + ": " + problem);
+    Fail("cannot write " + std::string(what) + " into " + Shown(companyDb) + ": " + problem);
+}
+
+void WritePortalSettings(const std::string& companyDb, const TInstallOptions& options) {
+  const char* const upsert =
+      "INSERT INTO ORLANINTMA (MA001, MA003) VALUES (?1, ?2) "
+      "ON CONFLICT (MA001) DO UPDATE SET MA003 = excluded.MA003";
+  std::vector<TCompanyRow> rows;
+  if (!options.PortalAddress.empty()) rows.push_back({upsert, {"Portal WS", options.PortalAddress}});
+  if (!options.StartupPortal.empty())
+    rows.push_back({upsert, {"StartupPortal", options.StartupPortal}});
+  WriteCompanyRows(companyDb, "the portal settings", rows);
+}
+
+// "YYYY-MM-DD hh:mm:ss", local time: the stamp the updater compares with
+// the local copy.
+std::string StampOf(time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// The web report site of the company, and the description of the server
+// library: its stamp, and a source whose folder is the site's download
+// folder (the updater fetches folder + lower-case name + ".zip").
+void WriteWebReportSettings(const std::string& companyDb, const std::string& site,
+                            const std::string& stamp) {
+  WriteCompanyRows(
+      companyDb, "the web report settings",
+      {{"INSERT INTO CMSMA (MA001, MA002) VALUES ('', ?1) "
+        "ON CONFLICT (MA001) DO UPDATE SET MA002 = excluded.MA002",
+        {site}},
+       {"INSERT INTO FILES (NAME, MODIFY, PATH) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (NAME) DO UPDATE SET MODIFY = excluded.MODIFY, PATH = excluded.PATH",
+        {"kulr31s.dll", stamp, site + "/download/" + InstallServerLibraryName}}});
+}
+
+// Packs the library into a new archive under its own name, with its time;
+// libzip writes a temporary file and renames it over the archive only once
+// it is complete.
+void WriteLibraryArchive(const std::string& archive, const std::string& library, time_t when) {
+  std::string bytes;
+  try {
+    bytes = ReadFileLimited(library, "the report's server library", size_t{256} << 20);
+  } catch (const EInOutError& e) {
+    Fail(e.Message());
+  }
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  std::string problem;
+  if (!zip) {
+    zip_error_t reason;
+    zip_error_init_with_code(&reason, error);
+    problem = zip_error_strerror(&reason);
+    zip_error_fini(&reason);
+  } else {
+    zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    const zip_int64_t index =
+        source ? zip_file_add(zip, InstallServerLibraryName, source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (source) zip_source_free(source);
+      problem = zip_strerror(zip);
+    } else if (zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), when, 0) != 0) {
+      problem = zip_strerror(zip);
+    }
+    if (problem.empty() && zip_close(zip) != 0) problem = zip_strerror(zip);
+    if (!problem.empty()) zip_discard(zip);
+  }
+  if (!problem.empty()) Fail("cannot write " + Shown(archive) + ": " + problem);
 }
 
 }  // namespace
@@ -442,9 +567,19 @@ TInstallResult InstallDemo(const TInstallOptions& options) {
                            "out over it (files of the same names are replaced)");
   }
 
-  result.ServerModule = LocateServerModule(options.ServerModule);
+  result.ServerModule = LocateFile(options.ServerModule, kServerModule);
   CheckName(result.ServerModule, "the application server module");
+  // Without its module next to the program the browser is left out: the
+  // form then opens web reports through the shell.
+  if (!options.BrowserModule.empty() || DefaultFileThere(kBrowserModule)) {
+    result.BrowserModule = LocateFile(options.BrowserModule, kBrowserModule);
+    CheckName(result.BrowserModule, "the browser module");
+  }
   CheckPortalOptions(options);
+  if (!options.WebReportAddress.empty()) {
+    CheckHttpAddress(options.WebReportAddress, "the web report site");
+    result.ServerLibrary = LocateFile(options.ServerLibrary, kServerLibrary);
+  }
   if (options.SeedFile.empty()) Fail("no seed script given");
   try {
     CheckRegularFile(options.SeedFile, "the seed script");
@@ -542,6 +677,21 @@ void LayOut(const TInstallOptions& options, TInstallResult& result, const std::s
       result.Made.push_back("  " + std::string(InstallCompanyDbName) + "     StartupPortal = " +
                             options.StartupPortal);
   }
+  if (!options.WebReportAddress.empty()) {
+    const std::string site = SiteAddress(options.WebReportAddress);
+    struct stat st {};
+    if (::stat(result.ServerLibrary.c_str(), &st) != 0)
+      Fail("cannot read " + Shown(result.ServerLibrary) + ": " + std::strerror(errno));
+    const std::string stamp = StampOf(st.st_mtime);
+    WriteLibraryArchive(at + InstallDownloadFolder + "/" + InstallServerLibraryArchive,
+                        result.ServerLibrary, st.st_mtime);
+    WriteWebReportSettings(companyDb, site, stamp);
+    result.Made.push_back("  " + std::string(InstallCompanyDbName) + "     web report site " + site +
+                          "; " + InstallServerLibraryName + " of " + stamp + " fetched from " +
+                          site + "/download/");
+    result.Made.push_back("  " + std::string(InstallDownloadFolder) + "/       " +
+                          InstallServerLibraryArchive + " packed from " + result.ServerLibrary);
+  }
 
   if (options.Reseed && serverStoreThere) {
     // SQLite's side files go too: a journal left behind would be played
@@ -566,10 +716,18 @@ void LayOut(const TInstallOptions& options, TInstallResult& result, const std::s
   result.Made.push_back("  " + std::string(InstallServerProfileName) + "    server profile: store " +
                         InstallServerStoreName + ", libraries in S_PKG/");
   // The registry last: it is what makes the installation visible.
-  WriteWhole(at + InstallRegistryFileName, RegistryText(folder, result.ServerModule));
+  const bool updaterOn = !options.WebReportAddress.empty();
+  WriteWhole(at + InstallRegistryFileName,
+             RegistryText(folder, result.ServerModule, result.BrowserModule, updaterOn));
   result.Made.push_back("  " + std::string(InstallRegistryFileName) +
                         "   installation paths, system code page 936, " + ReportServerProgId +
                         " and " + QueueManagerProgId + " served by " + result.ServerModule);
+  result.Made.push_back("  " + std::string(InstallRegistryFileName) + "   " + BrowserProgId +
+                        (result.BrowserModule.empty()
+                             ? std::string(" not registered (no ") + InstallBrowserModuleName +
+                                   " next to this program)"
+                             : " served by " + result.BrowserModule) +
+                        "; the file updater " + (updaterOn ? "on" : "off"));
 }
 
 }  // namespace
@@ -607,6 +765,12 @@ TInstallOptions ParseInstallArgs(const std::vector<std::string>& args,
       options.PortalAddress = value("--portal");
     } else if (arg == "--startup-portal") {
       options.StartupPortal = value("--startup-portal");
+    } else if (arg == "--browser-module") {
+      options.BrowserModule = value("--browser-module");
+    } else if (arg == "--webreport") {
+      options.WebReportAddress = value("--webreport");
+    } else if (arg == "--server-library") {
+      options.ServerLibrary = value("--server-library");
     } else if (!arg.empty() && arg[0] == '-') {
       Fail("unknown option " + Shown(arg));
     } else if (!options.Folder.empty()) {
@@ -648,10 +812,13 @@ int RunInstallCommand(const std::vector<std::string>& args, const std::string& s
 const char* const InstallUsage =
     "usage: kulr31-host install DIR [--force] [--reseed] [--server-module PATH] [--seed SEED]\n"
     "                               [--portal ADDRESS] [--startup-portal Y|N]\n"
+    "                               [--browser-module PATH] [--webreport ADDRESS]\n"
+    "                               [--server-library PATH]\n"
     "\n"
     "Lays out a demo installation in DIR (created when missing): the registry file\n"
     "registry.ini, the profiles HelmarC.ini and HelmarS.ini, the folders\n"
-    "MultiLanguage/CHS, MultiLanguage/CHT, MultiLanguage/ENG, C_PKG, S_PKG and Log,\n"
+    "MultiLanguage/CHS, MultiLanguage/CHT, MultiLanguage/ENG, C_PKG, S_PKG, Log,\n"
+    "Reports and Download,\n"
     "and the company database company.db; the application server keeps its store\n"
     "appserver.db there. Run again over its own installation, it writes the\n"
     "registry file and the profiles again and keeps both databases.\n"
@@ -666,4 +833,13 @@ const char* const InstallUsage =
     "                        (default: the repository's seed/company.sql)\n"
     "  --portal ADDRESS      the portal web service's address (\"Portal WS\"), as\n"
     "                        kulr31-portal prints it\n"
-    "  --startup-portal Y|N  whether the company uses the portal (\"StartupPortal\")\n";
+    "  --startup-portal Y|N  whether the company uses the portal (\"StartupPortal\")\n"
+    "  --browser-module PATH the browser window's module the registry names\n"
+    "                        (default: kulr31-browser.so next to this program; without\n"
+    "                        one the browser is not registered)\n"
+    "  --webreport ADDRESS   the web report site, as kulr31-webreport prints it: the\n"
+    "                        company's site and the server library's download point\n"
+    "                        at it, the library is packed into Download/ and the file\n"
+    "                        updater is switched on (without it: off)\n"
+    "  --server-library PATH the server library packed for download (default:\n"
+    "                        KULR31S.DLL next to this program)\n";

@@ -9,6 +9,7 @@
 
 #include "companydata/CompanyDb.h"
 #include "host/HostApplication.h"
+#include "host/HostJob.h"
 #include "host/HostRun.h"
 #include "host/Install.h"
 #include "platform/com/OleCall.h"
@@ -43,6 +44,7 @@ const char* const UsageTail = "  --help                 show this text\n";
 void PrintUsage(std::FILE* to) {
   std::fputs(UsageHead, to);
   std::fputs(HostRunUsage, to);
+  std::fputs(HostJobUsage, to);
   std::fputs(UsageTail, to);
 }
 
@@ -98,6 +100,11 @@ int main(int argc, char** argv) {
         return HostRunBadInput;
       }
       const int code = HostRun(options, std::cout, std::cerr);
+      std::cout.flush();
+      return code;
+    }
+    if (command == "job") {
+      const int code = RunJobCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
       std::cout.flush();
       return code;
     }

@@ -22,6 +22,11 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/win/Shell.h"
+#include "host/HostScript.h"
 #include "platform/vcl/StdButtons.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/FileRead.h"
@@ -62,6 +67,22 @@ class THostRunTestForm : public TfrmBaseGene {
       Close();
     }));
     SetOnClose(TCloseEvent::FromFunction([](TObject*, TCloseAction& action) { action = caFree; }));
+    // A menu item that submits at the plug-in's clock and asks the shell to
+    // show the report; a disabled one the user cannot pick.
+    auto* menu = new TPopupMenu(this);
+    auto* submit = new TMenuItem(this);
+    submit->SetName("miSubmit");
+    submit->SetOnClick(TNotifyEvent::FromFunction([this](TObject*) {
+      ShellOpen("http://127.0.0.1:1/Server/ReportView.aspx?MainTable=A1");
+      FJobStatus = DLLRESULT_SUBMITTED;
+      FJobResult = Variant(FormatDateTime("yyyy-mm-dd hh:nn:ss", Now()));
+      Close();
+    }));
+    menu->Items()->Add(submit);
+    auto* off = new TMenuItem(this);
+    off->SetName("miOff");
+    off->SetEnabled(false);
+    menu->Items()->Add(off);
   }
 
   bool Initialize(const Variant& params) override {
@@ -71,7 +92,13 @@ class THostRunTestForm : public TfrmBaseGene {
     FProgramID = "KULR31";
     return true;
   }
-  void HandleRunRequest(const Variant&) override {}
+  // Takes a request with mode 1 as a submission of the request itself.
+  void HandleRunRequest(const Variant& request) override {
+    if (request[0].AsInteger() != 1) return;
+    FJobStatus = DLLRESULT_SUBMITTED;
+    FJobResult = Variant(DescribeVariant(request));
+    Close();
+  }
 };
 
 const TClass& THostRunTestForm::StaticClass() {
@@ -128,6 +155,40 @@ TEST(HostRunScript, ParsesEachCommand) {
   }
 }
 
+struct TMenuOrRequestLine {
+  const char* Name;
+  const char* Line;
+  THostScriptOp Op;
+  const char* Path;
+  int32_t Mode;
+  std::vector<std::string> Names;
+  std::vector<AnsiString> Values;
+};
+
+// Guards against a run request's mode, names or values read wrongly, and
+// values not converted to the form's code page.
+TEST(HostRunScript, ParsesMenuPicksAndRunRequests) {
+  const std::vector<TMenuOrRequestLine> rows = {
+      {"menu", "menu miOKNoExit", THostScriptOp::Menu, "miOKNoExit", 0, {}, {}},
+      {"request_mode_only", "request 0", THostScriptOp::Request, "", 0, {}, {}},
+      {"request_negative", "Request -3", THostScriptOp::Request, "", -3, {}, {}},
+      // "委外" from UTF-8 to code page 936 (iconv -t GBK): CE AF CD E2.
+      {"request_names_and_values", "request 4 sp01=S001 cbo03 lbl1=\xE5\xA7\x94\xE5\xA4\x96",
+       THostScriptOp::Request, "", 4, {"sp01", "cbo03", "lbl1"}, {"S001", "", "\xCE\xAF\xCD\xE2"}},
+  };
+  for (const TMenuOrRequestLine& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::vector<THostScriptCommand> commands = ParseHostScript(row.Line);
+    ASSERT_EQ(commands.size(), 1u);
+    const THostScriptCommand& c = commands[0];
+    EXPECT_EQ(c.Op, row.Op);
+    EXPECT_EQ(c.Path, row.Path);
+    EXPECT_EQ(c.Mode, row.Mode);
+    EXPECT_EQ(c.Names, row.Names);
+    EXPECT_EQ(c.Values, row.Values);
+  }
+}
+
 struct TBadLine {
   const char* Name;
   const char* Script;
@@ -154,6 +215,15 @@ TEST(HostRunScript, RefusesBadLinesWithTheirNumbers) {
       {"answer_empty", "answer", "script:1: answer needs at least one modal result"},
       {"answer_unknown", "answer mrOk mrMaybe", "script:1: unknown modal result \"mrMaybe\""},
       {"pump_argument", "pump 3", "script:1: pump takes no more than that: \"3\""},
+      {"menu_missing_path", "menu", "script:1: menu needs a control's name path"},
+      {"menu_two_paths", "menu a b", "script:1: menu takes no more than that: \"b\""},
+      {"request_without_mode", "request", "script:1: request needs a mode"},
+      {"request_mode_not_a_number", "request OK", "script:1: the mode \"OK\" is not a 32-bit integer"},
+      {"request_mode_too_large", "request 2147483648",
+       "script:1: the mode \"2147483648\" is not a 32-bit integer"},
+      {"request_bad_name", "request 1 sp01=1 =2", "script:1: request needs a control's name path"},
+      {"request_unmappable_value", "request 1 sp01=\xE0\xB8\x81",
+       "script:1: the value is not UTF-8 that code page 936 can hold"},
       // The line's bytes reach the terminal escaped, never as they are.
       {"escape_sequence", "\x1B]0;pwned\x07 a", "script:1: unknown command \"\\x1B]0;pwned\\x07\""},
       {"invalid_utf8", "focus \xFF\xFE", "script:1: bad name path \"\\xFF\\xFE\""},
@@ -179,8 +249,16 @@ TEST(HostRunArgs, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_EQ(options.Company, "C9");
   EXPECT_EQ(options.Database, "D");
 
+  const THostRunOptions clocked = ParseRunArgs({"--clock", "2024-02-29 23:59:58"});
+  ASSERT_TRUE(clocked.Clock.has_value());
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", *clocked.Clock), "2024-02-29 23:59:58");
+  EXPECT_FALSE(options.Clock.has_value());
+
   const std::vector<std::vector<std::string>> bad = {
-      {"--user"}, {"--user", ""}, {"--colour", "red"}, {"extra"}, {"--db", "a", "--db", "b"}};
+      {"--user"}, {"--user", ""}, {"--colour", "red"}, {"extra"}, {"--db", "a", "--db", "b"},
+      {"--clock", "2023-02-29 10:00:00"}, {"--clock", "2024-03-15 24:00:00"},
+      {"--clock", "2024-03-15T09:30:00"}, {"--clock", "2024-3-15 09:30:00"},
+      {"--clock", "0000-01-01 00:00:00"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0]);
     EXPECT_THROW(ParseRunArgs(args), EHostRunError);
@@ -298,6 +376,49 @@ TEST_F(HostRunTest, PlaysAScriptToTheEndAndPrintsTheResult) {
     ASSERT_NE(found, std::string::npos) << text;
     at = found + part.size();
   }
+}
+
+// Guards against a menu pick that never reaches the item's OnClick, a
+// disabled item that can be picked, a clock that does not reach the
+// plug-in, and a shell request that is lost on a host without a desktop.
+TEST_F(HostRunTest, MenuPicksRunAtTheFixedClockAndShellRequestsArePrinted) {
+  ASSERT_TRUE(SetFormClass("THostRunTestForm"));
+  THostRunOptions options = TestOptions();
+  options.Clock = ParseRunArgs({"--clock", "2024-03-15 09:30:00"}).Clock;
+  options.ScriptFile = WriteScript("menu miSubmit\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunOk) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("> menu miSubmit\nshell open http://127.0.0.1:1/Server/ReportView.aspx?MainTable=A1\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("ResultData=\"2024-03-15 09:30:00\""), std::string::npos) << text;
+  EXPECT_NE(FormatDateTime("yyyy-mm-dd hh:nn:ss", Now()), "2024-03-15 09:30:00")
+      << "the clock runs again after the run";
+
+  options.ScriptFile = WriteScript("menu miOff\n");
+  std::ostringstream offOut, offErr;
+  EXPECT_EQ(HostRun(options, offOut, offErr), HostRunBadInput);
+  EXPECT_EQ(offErr.str(), "kulr31-host: script:1: the menu item \"miOff\" is disabled\n");
+  options.ScriptFile = WriteScript("menu btnSubmit\n");
+  std::ostringstream notOut, notErr;
+  EXPECT_EQ(HostRun(options, notOut, notErr), HostRunBadInput);
+  EXPECT_EQ(notErr.str(), "kulr31-host: script:1: \"btnSubmit\" is not a menu item\n");
+}
+
+// Guards against a run request built in another shape than the form reads
+// ([Mode, [by-name flag, [texts, values]]]) or passed without its mode.
+TEST_F(HostRunTest, RequestReachesTheFormThroughExecuteCommand) {
+  ASSERT_TRUE(SetFormClass("THostRunTestForm"));
+  THostRunOptions options = TestOptions();
+  options.ScriptFile = WriteScript("request 0\nrequest 1 sp01=S001 cbo03\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunOk) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("> request\nExecuteCommand returned 0\n> request\nExecuteCommand returned 0\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("ResultData=\"[1, [True, [[[\"\", \"sp01\"], [\"\", \"cbo03\"]], "
+                      "[\"S001\", \"\"]]]]\""),
+            std::string::npos) << text;
 }
 
 // Guards against a failed form passing for success or the script playing on

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <utime.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "appserver/QueueManager.h"
+#include "browser/BrowserObject.h"
+#include "host/HostApplication.h"
 #include "appserver/ReportServer.h"
 #include "platform/com/ComObj.h"
 #include "platform/com/OleCall.h"
@@ -27,6 +32,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Platform.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/TempDir.h"
 
@@ -202,6 +208,100 @@ TEST_F(InstallTest, LaysOutEveryFolderAndTheCompanyDatabase) {
   EXPECT_FALSE(install.Refreshed);
   EXPECT_NE(FormatInstallReport(install).find("export KULR_REGISTRY=" + install.RegistryFile),
             std::string::npos);
+}
+
+// The updater's switch as the registry hands it out ("<none>" without it).
+std::string UpdaterSwitch(const TInstallResult& install) {
+  TUseInstallation use(install);
+  TRegistry registry(HKEY_LOCAL_MACHINE);
+  if (!registry.OpenKeyReadOnly(InstallUpdaterKey)) return "<none>";
+  return registry.ReadString(InstallUpdaterValue);
+}
+
+// The entries of an archive: name, bytes and time of each.
+struct TArchiveEntry {
+  std::string Name;
+  std::string Bytes;
+  time_t Time = 0;
+};
+
+std::vector<TArchiveEntry> ArchiveEntries(const std::string& path) {
+  std::vector<TArchiveEntry> entries;
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
+    TArchiveEntry entry{st.name, std::string(st.size, '\0'), st.mtime};
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    if (file) {
+      zip_fread(file, entry.Bytes.data(), st.size);
+      zip_fclose(file);
+    }
+    entries.push_back(entry);
+  }
+  zip_discard(zip);
+  return entries;
+}
+
+// Guards against a first run that cannot fetch the server library: the
+// company's site and the library's description not pointing at the web
+// report site, a download folder without the archive under the name the
+// updater asks for, the updater switched off, or a library already in
+// S_PKG; and against the browser's program id not being served.
+TEST_F(InstallTest, WebReportSiteServesTheServerLibraryToTheUpdater) {
+  const std::string library = FDir.WriteFile("KULR31S.DLL", "a small library");
+  const time_t stamp = 1710466200;  // 2024-03-15 01:30:00 UTC
+  const struct utimbuf times = {stamp, stamp};
+  ASSERT_EQ(utime(library.c_str(), &times), 0);
+  TInstallOptions options = Options();
+  options.WebReportAddress = "http://127.0.0.1:40321/";
+  options.ServerLibrary = library;
+  const TInstallResult install = InstallDemo(options);
+
+  EXPECT_EQ(UpdaterSwitch(install), "1");
+  EXPECT_TRUE(fs::is_empty(install.Folder + "S_PKG"));
+  EXPECT_TRUE(fs::is_directory(install.Folder + "Reports"));
+  const std::vector<TArchiveEntry> entries =
+      ArchiveEntries(install.Folder + "Download/kulr31s.dll.zip");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Name, "KULR31S.DLL");
+  EXPECT_EQ(entries[0].Bytes, "a small library");
+  EXPECT_EQ(entries[0].Time, stamp);
+
+  auto db = std::make_shared<TCompanyDb>(install.Folder + "company.db");
+  EXPECT_EQ(db->Select("SELECT MA002 FROM CMSMA WHERE MA001 = ''", {}).at(0).at(0),
+            "http://127.0.0.1:40321");
+  const Variant app(THostApplication::Create(db));
+  const AnsiString description =
+      OleCall(app, "GetFileList", {VarArrayOf({"kulr31s.dll"})}).AsString();
+  char local[32];
+  std::strftime(local, sizeof local, "%Y-%m-%d %H:%M:%S", std::localtime(&stamp));
+  EXPECT_NE(description.find("<Modify>" + std::string(local) + "</Modify>"), std::string::npos)
+      << description;
+  EXPECT_NE(description.find("<Path>http://127.0.0.1:40321/download/KULR31S.DLL</Path>"),
+            std::string::npos)
+      << description;
+
+  {
+    TUseInstallation use(install);
+    std::vector<AnsiString> opened;
+    SetShellHandler([&](const AnsiString&, const AnsiString& target) {
+      opened.push_back(target);
+      return true;
+    });
+    const Variant browser = CreateOleObject(BrowserProgId);
+    OlePut(browser, "Visible", Variant(true));
+    OleCall(browser, "Navigate", {"http://127.0.0.1:40321/Server/ReportView.aspx"});
+    SetShellHandler(nullptr);
+    EXPECT_EQ(opened, std::vector<AnsiString>{"http://127.0.0.1:40321/Server/ReportView.aspx"});
+  }
+
+  // Laid out again without a site: the switch goes off, the site stays.
+  EXPECT_EQ(UpdaterSwitch(InstallDemo(Options())), "0");
+  EXPECT_EQ(db->Select("SELECT MA002 FROM CMSMA WHERE MA001 = ''", {}).at(0).at(0),
+            "http://127.0.0.1:40321");
 }
 
 // Guards against the portal settings not reaching the company database the
@@ -384,6 +484,23 @@ TEST_F(InstallTest, BadInputIsRefusedBeforeAnythingIsWritten) {
          o.ServerModule = dir.WriteFile("module.so", head);
        },
        "is not a shared object"},
+      {"web report site not http",
+       [](TInstallOptions& o, const TTempDir& dir) {
+         o.WebReportAddress = "file:///etc";
+         o.ServerLibrary = dir.WriteFile("KULR31S.DLL", "x");
+       },
+       "the web report site file:///etc is not an http or https address"},
+      {"server library missing",
+       [](TInstallOptions& o, const TTempDir& dir) {
+         o.WebReportAddress = "http://127.0.0.1:1";
+         o.ServerLibrary = dir / "KULR31S.DLL";
+       },
+       "the report's server library"},
+      {"browser module not a shared object",
+       [](TInstallOptions& o, const TTempDir& dir) {
+         o.BrowserModule = dir.WriteFile("browser.so", "not ELF");
+       },
+       "the browser module"},
       {"seed is a folder",
        [](TInstallOptions& o, const TTempDir& dir) { o.SeedFile = dir.Path(); },
        "not a regular file (a folder)"},
@@ -461,8 +578,13 @@ TEST_F(InstallTest, ChineseFolderNameReachesTheReadersInCodePage936) {
 // a command line that is accepted half-understood.
 TEST(InstallArgsTest, ParsesOptionsInAnyOrderAndRefusesTheRest) {
   const TInstallOptions all =
-      ParseInstallArgs({"--reseed", "d", "--server-module", "m.so", "--force", "--seed", "s.sql"},
+      ParseInstallArgs({"--reseed", "d", "--server-module", "m.so", "--force", "--seed", "s.sql",
+                        "--webreport", "http://h:1", "--server-library", "l.dll",
+                        "--browser-module", "b.so"},
                        "default.sql");
+  EXPECT_EQ(all.WebReportAddress, "http://h:1");
+  EXPECT_EQ(all.ServerLibrary, "l.dll");
+  EXPECT_EQ(all.BrowserModule, "b.so");
   EXPECT_EQ(all.Folder, "d");
   EXPECT_EQ(all.ServerModule, "m.so");
   EXPECT_EQ(all.SeedFile, "s.sql");
@@ -479,6 +601,7 @@ TEST(InstallArgsTest, ParsesOptionsInAnyOrderAndRefusesTheRest) {
       {{"d", "--server-module"}, "--server-module needs a value"},
       {{"d", "--seed", ""}, "--seed needs a value"},
       {{"d", "--frce"}, "unknown option --frce"},
+      {{"d", "--webreport"}, "--webreport needs a value"},
   };
   for (const auto& [args, message] : bad) {
     SCOPED_TRACE(message);
