@@ -61,12 +61,10 @@ protected:
   static void PutLibrary(const std::string& folder) {
     fs::copy_file(KULR_TEST_SVRLIB_PATH, folder + "KULR31S.DLL", fs::copy_options::overwrite_existing);
   }
-  // Switches the updater on (the installation has no switch of its own).
+  // Switches the updater on (the installation writes it off unless it
+  // serves the library for download).
   void SwitchUpdaterOn() {
-    std::ofstream registry(*Registry, std::ios::binary | std::ios::app);
-    registry << "[HKEY_LOCAL_MACHINE\\Software\\PELK\\Wendrel]\nGoAhead=\"1\"\n";
-    ASSERT_TRUE(registry.good());
-    FInstallationChanged = true;
+    SetInstalledValue("registry.ini", "HKEY_LOCAL_MACHINE\\Software\\PELK\\Wendrel", "GoAhead", "\"1\"");
     InitializePlatform();
   }
 
