@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -24,6 +26,7 @@
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/FileRead.h"
+#include "platform/win/Paths.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Shell.h"
 #include "platform/win/SystemInfo.h"
@@ -550,6 +553,17 @@ int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err
       SetShellHandler([&to](const AnsiString& verb, const AnsiString& target) {
         to << "shell " << ForTerminal(verb.empty() ? AnsiString("open") : verb) << " "
            << ForTerminal(target) << "\n";
+        // The properties dialog of a file, as text: its size and when it
+        // was last written.
+        if (CompareText(verb, "properties") == 0) {
+          struct stat info {};
+          if (::stat(ToNativePath(target).c_str(), &info) != 0) return false;
+          char when[32];
+          std::tm local{};
+          localtime_r(&info.st_mtime, &local);
+          std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+          to << "  size " << static_cast<long long>(info.st_size) << " bytes, modified " << when << "\n";
+        }
         return true;
       });
     }

@@ -405,6 +405,22 @@ TEST_F(HostRunTest, MenuPicksRunAtTheFixedClockAndShellRequestsArePrinted) {
   EXPECT_EQ(notErr.str(), "kulr31-host: script:1: \"btnSubmit\" is not a menu item\n");
 }
 
+// Guards against Ctrl+Alt+V (the plug-in file's properties) going unanswered:
+// the host names the file and says its size and time.
+TEST_F(HostRunTest, PropertiesOfThePluginFileAreAnswered) {
+  ASSERT_TRUE(SetFormClass("TfrmKulr31"));
+  THostRunOptions options = TestOptions();
+  options.ScriptFile = WriteScript("key Ctrl+Alt+V\nkey Ctrl+V\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunOk) << err.str();
+  const std::string text = out.str();
+  const size_t at = text.find("> key\nshell properties /");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find(" bytes, modified ", at), std::string::npos) << text;
+  const size_t first = text.find("shell properties", at);
+  EXPECT_EQ(text.find("shell properties", first + 1), std::string::npos) << "Ctrl+V alone asks nothing\n" << text;
+}
+
 // Guards against a run request built in another shape than the form reads
 // ([Mode, [by-name flag, [texts, values]]]) or passed without its mode.
 TEST_F(HostRunTest, RequestReachesTheFormThroughExecuteCommand) {
