@@ -69,10 +69,14 @@ struct THostRunOptions {
   AnsiString User;         // "": "DS", the demo company's administrator
   AnsiString Company;      // "": the company database's company id
   AnsiString Database;     // "": the company database's database name
+  std::string PngFile;     // --png: the form's picture after the script
+  std::string PngEachDir;  // --png-each: a picture per dialog shown
+  bool Window = false;     // --window: show the form on the display
 };
 
 // The arguments after "run":
 //   [--plugin PATH] [--script FILE] [--user U] [--company C] [--db D]
+//   [--png FILE] [--png-each DIR] [--window]
 // User, company and database are UTF-8 here and become 936 bytes. Raises
 // EHostRunError for anything else.
 THostRunOptions ParseRunArgs(const std::vector<std::string>& args);

@@ -107,7 +107,26 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
   const TBitmap* from = source.FBitmap;
   if (!from) throw EInvalidGraphicOperation("CopyRect: the source canvas has no image");
-  if (!FBitmap || dest.IsEmpty() || sourceRect.IsEmpty()) return;
+  if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
+  if (FDevice && int64_t{dest.Width()} * dest.Height() <= TBitmap::kMaxPixels) {
+    // Nearest pixel, as below; source pixels outside the image stay out.
+    std::vector<uint32_t> pixels(static_cast<size_t>(dest.Width()) * dest.Height());
+    bool outside = false;
+    const TColor key = TColor(0x01020304);
+    for (int ty = 0; ty < dest.Height(); ++ty) {
+      const int64_t sy = sourceRect.Top + int64_t{ty} * sourceRect.Height() / dest.Height();
+      for (int tx = 0; tx < dest.Width(); ++tx) {
+        const int64_t sx = sourceRect.Left + int64_t{tx} * sourceRect.Width() / dest.Width();
+        const bool in = sx >= 0 && sy >= 0 && sx < from->FWidth && sy < from->FHeight;
+        outside |= !in;
+        pixels[static_cast<size_t>(ty) * dest.Width() + tx] =
+            in ? static_cast<uint32_t>(from->At(static_cast<int>(sx), static_cast<int>(sy))) : static_cast<uint32_t>(key);
+      }
+    }
+    FDevice->DrawImage(dest.Left, dest.Top, dest.Width(), dest.Height(), pixels.data(), outside,
+                       static_cast<uint32_t>(key));
+  }
+  if (!FBitmap) return;
   const TRect area = ClipTo(dest, FBitmap->FWidth, FBitmap->FHeight);
   if (area.IsEmpty()) return;
   const std::vector<TColor> pixels = from->FPixels;  // the source may be this canvas
