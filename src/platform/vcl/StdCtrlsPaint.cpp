@@ -9,6 +9,7 @@
 #include "platform/vcl/ButtonControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -76,6 +77,24 @@ void DrawCaptionAt(TCanvas& canvas, const TRect& area, const AnsiString& caption
 void TCustomForm::PaintOn(TCanvas& canvas) {
   canvas.Brush().SetColor(Color() == clNone ? clBtnFace : Color());
   canvas.FillRect(Rect(0, 0, Width(), Height()));
+}
+
+void TMessageForm::PaintOn(TCanvas& canvas) {
+  TCustomForm::PaintOn(canvas);
+  const auto* label = dynamic_cast<const TControl*>(FindComponent("Message"));
+  if (!label) return;
+  const AnsiString text = Message();
+  canvas.Brush().SetStyle(bsClear);
+  int y = label->Top();
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    std::string_view line(text.data() + start, (end == AnsiString::npos ? text.size() : end) - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    canvas.TextOut(label->Left(), y, line);
+    y += canvas.TextHeight(line);
+    if (end == AnsiString::npos) break;
+    start = end + 1;
+  }
 }
 
 // ---- Edits ----
