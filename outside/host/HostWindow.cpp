@@ -245,12 +245,21 @@ void RunHostWindow(TCustomForm& form, const std::function<bool()>& formGone) {
     window.Run();
     return dialog->ModalResult();
   });
+  // A modal form runs in its window until a result is set or it is hidden;
+  // closing the window cancels it.
+  TApplication::TModalDriver previousModal = Application().SetModalDriver([&main](TCustomForm& modal) {
+    TFormWindow window(
+        modal, main, [&modal] { return modal.ModalResult() != mrNone || !modal.Visible(); },
+        [&modal] { modal.SetModalResult(mrCancel); });
+    window.Run();
+  });
   {
     TFormWindow window(
         form, nullptr, [&] { return formGone() || !form.Visible(); }, [&form] { form.Close(); });
     main = window.Window();
     window.Run();
   }
+  Application().SetModalDriver(std::move(previousModal));
   Application().SetDialogDriver(std::move(previous));
   while (gtk_events_pending()) gtk_main_iteration();
 }

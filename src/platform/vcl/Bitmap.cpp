@@ -67,6 +67,7 @@ void TCanvas::Changed() {
 }
 
 void TCanvas::FillRect(const TRect& rect) {
+  if (!FBitmap && !FDevice) return;
   const TColor rgb = BrushRGB(FBrush);
   if (rgb == clNone) return;
   if (FDevice) FDevice->FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom, static_cast<uint32_t>(rgb));
