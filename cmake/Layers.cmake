@@ -10,11 +10,14 @@
 
 # Every folder has a row, those still to come included. A row names what the
 # folder may include besides itself; "platform" stands for all of
-# platform/rtl ... platform/env.
+# platform/rtl ... platform/env (platform/paint included).
 set(KULR_LAYER_platform/rtl "")
 set(KULR_LAYER_platform/win "platform/rtl")
 set(KULR_LAYER_platform/com "platform/rtl;platform/win")
-set(KULR_LAYER_platform/vcl "platform/rtl;platform/win")
+# The painter (cairo and pango) sits between the system layer and the
+# component model, whose controls paint through it.
+set(KULR_LAYER_platform/paint "platform/rtl;platform/win")
+set(KULR_LAYER_platform/vcl "platform/rtl;platform/win;platform/paint")
 set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl")
 set(KULR_LAYER_platform/xml "platform/rtl;platform/win;platform/com")
 # The HTTP request object is a component a form owns.
@@ -70,7 +73,7 @@ set(KULR_LAYER_EXTRA_tests/libs "portal;companydata")
 # The notify dialogs fetch portal users from the loopback portal.
 set(KULR_LAYER_EXTRA_tests/notify "portal")
 
-set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/com platform/vcl platform/data
+set(KULR_LAYER_PLATFORM platform/rtl platform/win platform/paint platform/com platform/vcl platform/data
     platform/xml platform/net platform/env)
 
 # The folder key of a file given relative to the root ("" when it is not code

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "host/HostApplication.h"
+#include "host/HostPicture.h"
+#include "host/HostWindow.h"
 #include "host/Install.h"
 #include "kulr31/DLLBaseCtrller.h"
 #include "platform/env/HelmarINI.h"
@@ -44,6 +46,9 @@ const char* const HostRunUsage =
     "                                           pump, close; \"#\" starts a comment\n"
     "                           --user U --company C --db D   the host parameters\n"
     "                           --clock \"YYYY-MM-DD hh:mm:ss\"  freeze the plug-in's clock\n"
+    "                           --png FILE      a picture of the form after the script\n"
+    "                           --png-each DIR  a picture of each dialog shown\n"
+    "                           --window        show the form on the display\n"
     "                         the installation comes from KULR_REGISTRY (see install);\n"
     "                         exit 0 form made, 1 form failed, 2 bad input,\n"
     "                         3 the plug-in could not be loaded or raised\n";
@@ -491,6 +496,7 @@ THostRunOptions ParseRunArgs(const std::vector<std::string>& args) {
     int which = -1;
     for (int n = 0; n < 6; ++n)
       if (args[i] == names[n]) which = n;
+    if (which < 0 && ParsePictureArg(args, i, options)) continue;
     if (which < 0) throw EHostRunError("run: unknown argument \"" + args[i] + "\"");
     if (seen[which]) throw EHostRunError(std::string("run: ") + names[which] + " given twice");
     seen[which] = true;
@@ -569,6 +575,8 @@ int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err
     }
     ~TShellScope() { SetShellHandler(nullptr); }
   } shellScope(out);
+  if (options.Window && !OpenHostDisplay(err)) return HostRunNoDisplay;
+  if (options.Window || !options.PngFile.empty() || !options.PngEachDir.empty()) UseScreenMetrics();
 
   // File names from the command line are UTF-8; the loader takes names in
   // the system code page.
@@ -646,8 +654,10 @@ int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err
         }
       } else {
         TTestDriver formDriver(form);
+        THostDialogPictures pictures(options.PngEachDir, err);
         if (!PlayScript(script, *controller, *form, formDriver, out, err)) code = HostRunBadInput;
         Application().ProcessMessages();
+        if (!FinishPictures(options, pictures, *controller, *form, err)) code = HostRunBadInput;
       }
     }
     controller.reset();

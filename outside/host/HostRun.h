@@ -82,11 +82,14 @@ struct THostRunOptions {
   // The plug-in's clock, frozen for the whole run, so a job record can be
   // reproduced; nullopt: the real clock.
   std::optional<TDateTime> Clock;
+  std::string PngFile;     // --png: the form's picture after the script
+  std::string PngEachDir;  // --png-each: a picture per dialog shown
+  bool Window = false;     // --window: show the form on the display
 };
 
 // The arguments after "run":
 //   [--plugin PATH] [--script FILE] [--user U] [--company C] [--db D]
-//   [--clock "YYYY-MM-DD hh:mm:ss"]
+//   [--clock "YYYY-MM-DD hh:mm:ss"] [--png FILE] [--png-each DIR] [--window]
 // User, company and database are UTF-8 here and become 936 bytes; the clock
 // must be a real date and time. Raises EHostRunError for anything else.
 THostRunOptions ParseRunArgs(const std::vector<std::string>& args);

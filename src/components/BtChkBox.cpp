@@ -168,7 +168,11 @@ void TBitCheckBox::Paint() {
   if (image.Width() > 0) canvas.CopyRect(GlyphRect(), FGlyphs[FState].Bitmap->Canvas(), image);
   const TPoint origin = CaptionOrigin();
   canvas.Brush().SetStyle(bsClear);
-  canvas.TextOut(origin.X, origin.Y, StripAccelChars(Caption()));
+  const AnsiString caption = StripAccelChars(Caption());
+  canvas.TextOut(origin.X, origin.Y, caption);
+  if (Focused())
+    canvas.DrawFocusRect(Rect(origin.X - 2, origin.Y - 1, origin.X + canvas.TextWidth(caption) + 2,
+                              origin.Y + canvas.TextHeight(caption) + 1));
 }
 
 void TBitCheckBox::Click() {

@@ -1,5 +1,7 @@
 #include "components/ZubRadioButton.h"
 
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/vcl/Accelerators.h"
 #include "platform/vcl/ClassBuilder.h"
 
 TZubRadioButton::TZubRadioButton(TComponent* owner) : TRadioButton(owner) { SetBounds(0, 0, 113, 17); }
@@ -32,6 +34,22 @@ void TZubRadioButton::Repaint() {
   FCanvas.ClearTexts();
   FCanvas.Font().Assign(Font());
   Paint();
+}
+
+void TZubRadioButton::PaintOn(TCanvas& canvas) {
+  TRadioButton::PaintOn(canvas);
+  TPaintDevice* previous = FCanvas.Device();
+  FCanvas.SetDevice(canvas.Device());
+  TScopeExit detach([&] { FCanvas.SetDevice(previous); });
+  FCanvas.Font().Assign(Font());
+  Paint();
+  if (Focused()) {
+    const AnsiString caption = StripAccelChars(Caption());
+    const TRect client = ClientRect();
+    const int x = client.Left + CaptionOffset();
+    const int y = client.Top + (client.Height() - FCanvas.TextHeight(caption)) / 2;
+    FCanvas.DrawFocusRect(Rect(x - 2, y - 1, x + FCanvas.TextWidth(caption) + 2, y + FCanvas.TextHeight(caption) + 1));
+  }
 }
 
 void TZubRadioButton::Paint() {

@@ -35,6 +35,8 @@ class TZubRadioButton : public TRadioButton {
 
   TCanvas& Canvas() { return FCanvas; }
   void Repaint() override;
+  // The button's circle, then Paint drawing through the canvas's device.
+  void PaintOn(TCanvas& canvas) override;
 
 protected:
   void TurnSiblingsOff() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/paint/PaintDevice.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/TextMetrics.h"
@@ -66,9 +67,11 @@ void TCanvas::Changed() {
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-  if (!FBitmap) return;
+  if (!FBitmap && !FDevice) return;
   const TColor rgb = BrushRGB(FBrush);
   if (rgb == clNone) return;
+  if (FDevice) FDevice->FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom, static_cast<uint32_t>(rgb));
+  if (!FBitmap) return;
   const TRect area = ClipTo(rect, FBitmap->FWidth, FBitmap->FHeight);
   if (area.IsEmpty()) return;
   const TColor stored = FBitmap->Store(rgb);
@@ -79,8 +82,14 @@ void TCanvas::FillRect(const TRect& rect) {
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& source) {
-  if (!FBitmap || source.Empty()) return;
+  if (source.Empty()) return;
   const TColor transparent = source.Transparent() ? source.TransparentColor() : clNone;
+  if (FDevice) {
+    FDevice->DrawImage(x, y, source.FWidth, source.FHeight,
+                       reinterpret_cast<const uint32_t*>(source.FPixels.data()), transparent != clNone,
+                       static_cast<uint32_t>(transparent));
+  }
+  if (!FBitmap) return;
   const TRect area = ClipPlaced(x, y, source.FWidth, source.FHeight, FBitmap->FWidth,
                                 FBitmap->FHeight);
   if (area.IsEmpty()) return;
@@ -99,7 +108,26 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
   const TBitmap* from = source.FBitmap;
   if (!from) throw EInvalidGraphicOperation("CopyRect: the source canvas has no image");
-  if (!FBitmap || dest.IsEmpty() || sourceRect.IsEmpty()) return;
+  if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
+  if (FDevice && int64_t{dest.Width()} * dest.Height() <= TBitmap::kMaxPixels) {
+    // Nearest pixel, as below; source pixels outside the image stay out.
+    std::vector<uint32_t> pixels(static_cast<size_t>(dest.Width()) * dest.Height());
+    bool outside = false;
+    const TColor key = TColor(0x01020304);
+    for (int ty = 0; ty < dest.Height(); ++ty) {
+      const int64_t sy = sourceRect.Top + int64_t{ty} * sourceRect.Height() / dest.Height();
+      for (int tx = 0; tx < dest.Width(); ++tx) {
+        const int64_t sx = sourceRect.Left + int64_t{tx} * sourceRect.Width() / dest.Width();
+        const bool in = sx >= 0 && sy >= 0 && sx < from->FWidth && sy < from->FHeight;
+        outside |= !in;
+        pixels[static_cast<size_t>(ty) * dest.Width() + tx] =
+            in ? static_cast<uint32_t>(from->At(static_cast<int>(sx), static_cast<int>(sy))) : static_cast<uint32_t>(key);
+      }
+    }
+    FDevice->DrawImage(dest.Left, dest.Top, dest.Width(), dest.Height(), pixels.data(), outside,
+                       static_cast<uint32_t>(key));
+  }
+  if (!FBitmap) return;
   const TRect area = ClipTo(dest, FBitmap->FWidth, FBitmap->FHeight);
   if (area.IsEmpty()) return;
   const std::vector<TColor> pixels = from->FPixels;  // the source may be this canvas
@@ -154,17 +182,91 @@ void TCanvas::RecordText(int x, int y, const TRect* clip, std::string_view text)
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  if (FBitmap && BrushRGB(FBrush) != clNone) {
+  if ((FBitmap || FDevice) && BrushRGB(FBrush) != clNone) {
     const int w = TextWidth(text), h = TextHeight(text);
-    const TRect cell = ClipPlaced(x, y, w, h, FBitmap->FWidth, FBitmap->FHeight);
-    if (!cell.IsEmpty()) FillRect(cell);
+    if (FDevice) {
+      FillRect(Bounds(x, y, w, h));
+    } else {
+      const TRect cell = ClipPlaced(x, y, w, h, FBitmap->FWidth, FBitmap->FHeight);
+      if (!cell.IsEmpty()) FillRect(cell);
+    }
   }
+  DrawDeviceText(x, y, nullptr, text);
   RecordText(x, y, nullptr, text);
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text) {
-  if (FBitmap) FillRect(rect);
+  if (FBitmap || FDevice) FillRect(rect);
+  DrawDeviceText(x, y, &rect, text);
   RecordText(x, y, &rect, text);
+}
+
+void TCanvas::DrawDeviceText(int x, int y, const TRect* clip, std::string_view text) {
+  if (!FDevice || text.empty() || FFont.Color() == clNone) return;
+  const TColor color = FFont.Color() == clDefault ? clWindowText : FFont.Color();
+  FDevice->Save();
+  if (clip) FDevice->Clip(clip->Left, clip->Top, clip->Right, clip->Bottom);
+  FDevice->DrawText(x, y, text, PaintFontOf(FFont), static_cast<uint32_t>(ColorToRGB(color)));
+  FDevice->Restore();
+}
+
+namespace {
+uint32_t PenRGB(const TPen& pen) {
+  return pen.Color() == clNone ? 0xFF000000u : static_cast<uint32_t>(ColorToRGB(pen.Color()));
+}
+}  // namespace
+
+void TCanvas::LineTo(int x, int y) {
+  const uint32_t pen = PenRGB(FPen);
+  if (FDevice && pen != 0xFF000000u) FDevice->Line(FPenPos.X, FPenPos.Y, x, y, pen, FPen.Width());
+  FPenPos = TPoint{x, y};
+}
+
+void TCanvas::Rectangle(const TRect& rect) {
+  if (!FDevice) return;
+  FillRect(Rect(rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1));
+  const uint32_t pen = PenRGB(FPen);
+  if (pen != 0xFF000000u) FDevice->FrameRect(rect.Left, rect.Top, rect.Right, rect.Bottom, pen);
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+  const TColor rgb = BrushRGB(FBrush);
+  if (FDevice && rgb != clNone)
+    FDevice->FrameRect(rect.Left, rect.Top, rect.Right, rect.Bottom, static_cast<uint32_t>(rgb));
+}
+
+void TCanvas::DrawFocusRect(const TRect& rect) {
+  if (FDevice) FDevice->DottedRect(rect.Left, rect.Top, rect.Right, rect.Bottom, 0);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (!FDevice) return;
+  std::vector<std::pair<int, int>> at;
+  at.reserve(points.size());
+  for (const TPoint& p : points) at.emplace_back(p.X, p.Y);
+  const TColor fill = BrushRGB(FBrush);
+  FDevice->Polygon(at, fill == clNone ? 0xFF000000u : static_cast<uint32_t>(fill), PenRGB(FPen));
+}
+
+void TCanvas::Ellipse(const TRect& rect) {
+  if (!FDevice) return;
+  const TColor fill = BrushRGB(FBrush);
+  FDevice->Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom,
+                   fill == clNone ? 0xFF000000u : static_cast<uint32_t>(fill), PenRGB(FPen));
+}
+
+TPaintFont PaintFontOf(const TFont& font) {
+  TPaintFont result;
+  result.Family = font.Name();
+  result.CodePage = font.CodePage();
+  const int64_t height = font.Height();
+  result.PixelHeight = height == 0 ? -kDefaultFontHeight : static_cast<int>(height < 0 ? -height : height);
+  const TFontStyles style = font.Style();
+  result.Bold = style.Contains(fsBold);
+  result.Italic = style.Contains(fsItalic);
+  result.Underline = style.Contains(fsUnderline);
+  result.StrikeOut = style.Contains(fsStrikeOut);
+  return result;
 }
 
 // ---- TBitmap ----

@@ -3,8 +3,9 @@
 // image of a button is built from (fill with the brush, copy and draw
 // images, masks, the brush-through-mask transfer). A canvas without a bitmap
 // (a headless control's) measures text and records what would be written,
-// but has no pixels. Glyphs of text are never rendered here: TextOut records
-// the call for a painter that renders fonts.
+// but has no pixels. Glyphs of text are never rendered into a bitmap: TextOut
+// records the call. A canvas attached to a paint device (a picture or a
+// window being painted) draws every operation there as well, text included.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "platform/vcl/Graphics.h"
 
 class TBitmap;
+class TPaintDevice;
+struct TPaintFont;
 
 KULR_ENUM(TBrushStyle, bsSolid, bsClear)
 KULR_ENUM(TTransparentMode, tmAuto, tmFixed)
@@ -68,6 +71,10 @@ public:
   TCanvas& operator=(const TCanvas&) = delete;
 
   TBitmap* Bitmap() const { return FBitmap; }
+  // The device drawn on while a control paints (null: none). The caller
+  // keeps it alive while attached.
+  TPaintDevice* Device() const { return FDevice; }
+  void SetDevice(TPaintDevice* device) { FDevice = device; }
   TFont& Font() { return FFont; }
   const TFont& Font() const { return FFont; }
   TBrush& Brush() { return FBrush; }
@@ -102,6 +109,20 @@ public:
   // colour is painted, where it is black the canvas stays.
   void FillMasked(int x, int y, const TBitmap& mask);
 
+  // Outlines drawn with the pen; they reach only a paint device. LineTo
+  // leaves out its end pixel and moves the pen position there.
+  void MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
+  void LineTo(int x, int y);
+  TPoint PenPos() const { return FPenPos; }
+  // The rectangle filled with the brush and outlined with the pen.
+  void Rectangle(const TRect& rect);
+  // The one-pixel outline in the brush colour.
+  void FrameRect(const TRect& rect);
+  // The dotted outline that shows the focus.
+  void DrawFocusRect(const TRect& rect);
+  void Polygon(const std::vector<TPoint>& points);
+  void Ellipse(const TRect& rect);
+
   // Records the text for a painter. With a solid brush the text's cell (its
   // TextWidth x TextHeight at (x, y)) is filled with the brush colour first,
   // as opaque text is.
@@ -113,14 +134,20 @@ public:
 
 private:
   void RecordText(int x, int y, const TRect* clip, std::string_view text);
+  void DrawDeviceText(int x, int y, const TRect* clip, std::string_view text);
   void Changed();
 
   TBitmap* FBitmap;
+  TPaintDevice* FDevice = nullptr;
+  TPoint FPenPos;
   TFont FFont;
   TBrush FBrush;
   TPen FPen;
   std::vector<TCanvasText> FTexts;
 };
+
+// The painter's font for a font of the component model.
+TPaintFont PaintFontOf(const TFont& font);
 
 // An image of Width x Height pixels held as RGB colours ($00BBGGRR), top
 // row first. A new or grown area is white. A monochrome bitmap holds only

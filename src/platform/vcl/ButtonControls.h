@@ -58,6 +58,8 @@ private:
 // Checked is State == cbChecked.
 class TCustomCheckBox : public TButtonControl {
   KULR_CLASS(TCustomCheckBox, TButtonControl)
+
+  void PaintOn(TCanvas& canvas) override;
   explicit TCustomCheckBox(TComponent* owner);
 
   // By code: a different value raises OnClick (unless ClicksDisabled), as
@@ -100,6 +102,8 @@ class TCheckBox : public TCustomCheckBox {
 // order, wrapping round), focus it and check it as a user click does.
 class TRadioButton : public TButtonControl {
   KULR_CLASS(TRadioButton, TButtonControl)
+
+  void PaintOn(TCanvas& canvas) override;
   explicit TRadioButton(TComponent* owner);
 
   bool Checked() const { return FChecked; }

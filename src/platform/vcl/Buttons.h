@@ -166,6 +166,9 @@ class TSpeedButton : public TGraphicControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 protected:
+  // The face, the glyph of the state (the generated disabled look when the
+  // strip has no disabled image) and the caption.
+  void Paint() override;
   void EnabledChanged() override;
 
 private:

@@ -44,6 +44,9 @@ KULR_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed
 // close it and go no further (no default or cancel button answers).
 class TCustomComboBox : public TWinControl, private TControlItems::IOwner {
   KULR_CLASS(TCustomComboBox, TWinControl)
+
+  // Closed: the field and its button (pressed while dropped down).
+  void PaintOn(TCanvas& canvas) override;
   explicit TCustomComboBox(TComponent* owner);
   ~TCustomComboBox() override;
   void BeforeDestruction() override;

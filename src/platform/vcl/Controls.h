@@ -327,6 +327,12 @@ class TControl : public TComponent {
   virtual void Invalidate() { FNeedsPaint = true; }
   virtual void Repaint() { FNeedsPaint = false; }
   bool NeedsPaint() const { return FNeedsPaint; }
+  // Draws the control on a canvas attached to a paint device, in its own
+  // coordinates ((0, 0) its top-left), reading its state only: the caller
+  // has set the canvas's font to the control's and draws the children
+  // afterwards. By default a windowed control is filled with its colour and
+  // a graphic control draws nothing.
+  virtual void PaintOn(TCanvas& canvas);
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -599,6 +605,8 @@ class TGraphicControl : public TControl {
   TCanvas& Canvas() { return FCanvas; }
   // Clears the canvas's record, gives it the control's font and paints.
   void Repaint() override;
+  // Paint, with the control's canvas drawing on the given canvas's device.
+  void PaintOn(TCanvas& canvas) override;
 
 protected:
   virtual void Paint() {}
@@ -616,6 +624,9 @@ class TCustomControl : public TWinControl {
 
   TCanvas& Canvas() { return FCanvas; }
   void Repaint() override;
+  // Fills the control with its colour, then Paint with the control's canvas
+  // drawing on the given canvas's device.
+  void PaintOn(TCanvas& canvas) override;
 
 protected:
   virtual void Paint() {}

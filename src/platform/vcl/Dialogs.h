@@ -81,6 +81,9 @@ struct TDialogRecord {
 // form is shown, so captions and font may be rewritten before ShowModal.
 class TMessageForm : public TForm {
   KULR_CLASS(TMessageForm, TForm)
+
+  // The form, then the message's lines where its label lies.
+  void PaintOn(TCanvas& canvas) override;
   explicit TMessageForm(TComponent* owner);
 
   TMsgDlgType DlgType() const { return FDlgType; }

@@ -42,6 +42,9 @@ const TTypeInfo& ImeNameTypeInfo();
 // focus moves).
 class TCustomEdit : public TWinControl {
   KULR_CLASS(TCustomEdit, TWinControl)
+
+  // The sunken field, the text, and when focused the selection or caret.
+  void PaintOn(TCanvas& canvas) override;
   explicit TCustomEdit(TComponent* owner);
 
   // By code: the text is set whole, never cut to MaxLength (as on the

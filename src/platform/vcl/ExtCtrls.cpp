@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/Painting.h"
 #include "platform/win/Timers.h"
 
 // Sections: helpers and type records; TCustomPanel; TCustomRadioGroup;
@@ -124,6 +125,20 @@ void TCustomPanel::Paint() {
   const TRect inner = InnerRect();
   const AnsiString text = StripAccelChars(Caption());
   TCanvas& canvas = Canvas();
+  // Bevels from the outside in: a raised cut is light above and left.
+  TRect edge = Rect(0, 0, Width(), Height());
+  if (FBorderStyle == bsSingle) {
+    Frame3D(canvas, edge, cl3DDkShadow, clBtnHighlight);
+    edge = Rect(edge.Left + 1, edge.Top + 1, edge.Right - 1, edge.Bottom - 1);
+  }
+  for (TBevelCut cut : {FBevelOuter, FBevelInner}) {
+    if (cut == bvNone) continue;
+    for (int i = 0; i < FBevelWidth; ++i) {
+      Frame3D(canvas, edge, cut == bvLowered ? clBtnShadow : clBtnHighlight,
+              cut == bvLowered ? clBtnHighlight : clBtnShadow);
+      edge = Rect(edge.Left + 1, edge.Top + 1, edge.Right - 1, edge.Bottom - 1);
+    }
+  }
   canvas.Brush().SetStyle(bsClear);
   const int width = canvas.TextWidth(text);
   const int height = canvas.TextHeight(text);

@@ -71,6 +71,9 @@ class TMainMenu;
 class TCustomForm : public TWinControl {
   KULR_CLASS(TCustomForm, TWinControl)
 
+  // The client area in the form's colour.
+  void PaintOn(TCanvas& canvas) override;
+
   explicit TCustomForm(TComponent* owner);
   ~TCustomForm() override;
 

@@ -12,6 +12,8 @@
 // focus's enter and exit like any container, and is no tab stop.
 class TCustomGroupBox : public TCustomControl {
   KULR_CLASS(TCustomGroupBox, TCustomControl)
+
+  void PaintOn(TCanvas& canvas) override;
   explicit TCustomGroupBox(TComponent* owner);
 
   // The line height of the caption (h above).

@@ -33,6 +33,8 @@ KULR_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVi
 // and makes it the ItemIndex (the caret item).
 class TCustomListBox : public TWinControl, private TControlItems::IOwner {
   KULR_CLASS(TCustomListBox, TWinControl)
+
+  void PaintOn(TCanvas& canvas) override;
   explicit TCustomListBox(TComponent* owner);
   ~TCustomListBox() override;
 

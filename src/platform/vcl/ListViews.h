@@ -340,6 +340,9 @@ private:
 class TCustomListView : public TWinControl {
   KULR_CLASS(TCustomListView, TWinControl)
 
+  // The field, the header in report style, and the rows.
+  void PaintOn(TCanvas& canvas) override;
+
   explicit TCustomListView(TComponent* owner);
   ~TCustomListView() override;
 

@@ -21,6 +21,8 @@
 // start); Home and End keep to the caret's line. Pasting keeps line breaks.
 class TCustomMemo : public TCustomEdit {
   KULR_CLASS(TCustomMemo, TCustomEdit)
+
+  void PaintOn(TCanvas& canvas) override;
   explicit TCustomMemo(TComponent* owner);
   ~TCustomMemo() override;
 

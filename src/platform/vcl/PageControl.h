@@ -65,6 +65,9 @@ KULR_EVENT(TDrawTabEvent, TCustomTabControl*, int, const TRect&, bool);
 class TCustomTabControl : public TWinControl {
   KULR_CLASS(TCustomTabControl, TWinControl)
 
+  // The frame and the tabs (owner-drawn ones through DrawTab).
+  void PaintOn(TCanvas& canvas) override;
+
   static constexpr int kStripInset = 2;
   static constexpr int kTabPaddingX = 6;
   static constexpr int kTabPaddingY = 3;

@@ -81,6 +81,8 @@ private:
 class TStatusBar : public TWinControl {
   KULR_CLASS(TStatusBar, TWinControl)
 
+  void PaintOn(TCanvas& canvas) override;
+
   static constexpr int kPanelPadding = 2;
   // A size grip takes this much of the last panel's right end.
   static constexpr int kSizeGripWidth = 12;

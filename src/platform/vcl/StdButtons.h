@@ -10,6 +10,8 @@
 
 class TButton : public TWinControl {
   KULR_CLASS(TButton, TWinControl)
+
+  void PaintOn(TCanvas& canvas) override;
   explicit TButton(TComponent* owner);
 
   TModalResult ModalResult() const { return FModalResult; }
