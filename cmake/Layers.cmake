@@ -15,7 +15,8 @@ set(KULR_LAYER_platform/rtl "")
 set(KULR_LAYER_platform/win "platform/rtl")
 set(KULR_LAYER_platform/com "platform/rtl;platform/win")
 set(KULR_LAYER_platform/vcl "platform/rtl;platform/win")
-set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl")
+# The connection reads the client profile for the token and timeouts.
+set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl;platform/env")
 set(KULR_LAYER_platform/xml "platform/rtl;platform/win;platform/com")
 set(KULR_LAYER_platform/net "platform/rtl;platform/win;platform/com;platform/xml")
 # The installation's profiles and generator log, which the plug-in, the host

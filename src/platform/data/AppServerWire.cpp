@@ -1,0 +1,53 @@
+#include "platform/data/AppServerWire.h"
+
+#include <algorithm>
+
+#include "platform/rtl/NumConv.h"
+
+capnp::ReaderOptions TWireLimits::ReaderOptions() const {
+  capnp::ReaderOptions options;
+  options.traversalLimitInWords = HardMessageBytes() / sizeof(capnp::word);
+  options.nestingLimit = 16;  // the schema nests three deep; values are streams
+  return options;
+}
+
+int VariantDepth(const Variant& value) {
+  const Variant& v = value.Deref();
+  if (!v.IsArray()) return 0;
+  const TVarArray* array = v.GetIf<TVarArray>();
+  int deepest = 0;
+  if (array != nullptr)
+    for (const Variant& element : array->Elements()) deepest = std::max(deepest, VariantDepth(element));
+  return deepest + 1;
+}
+
+void CheckWireValue(const Variant& value, size_t streamBytes, const TWireLimits& limits,
+                    const AnsiString& source, const char* what) {
+  if (streamBytes > limits.MaxValueBytes)
+    throw EOleException(TOleErrorKind::TypeMismatch, source,
+                        AnsiString(what) + " take " + IntToStr(static_cast<int64_t>(streamBytes)) +
+                            " bytes, more than the server's limit of " +
+                            IntToStr(static_cast<int64_t>(limits.MaxValueBytes)));
+  const int depth = VariantDepth(value);
+  if (depth > limits.MaxDepth)
+    throw EOleException(TOleErrorKind::TypeMismatch, source,
+                        AnsiString(what) + " nest arrays " + IntToStr(depth) +
+                            " deep, deeper than the server's limit of " + IntToStr(limits.MaxDepth));
+}
+
+void WriteFault(kulrwire::Fault::Builder fault, const EOleException& error) {
+  fault.setFailed(true);
+  fault.setKind(static_cast<uint8_t>(error.Kind()));
+  fault.setSource(WireBytes(error.Source()));
+  fault.setDescription(WireBytes(error.Description()));
+  fault.setMessage(WireBytes(error.Message()));
+}
+
+void RaiseFault(kulrwire::Fault::Reader fault) {
+  if (!fault.getFailed()) return;
+  TOleErrorKind kind = TOleErrorKind::Exception;
+  if (fault.getKind() <= static_cast<uint8_t>(TOleErrorKind::CreationFailed))
+    kind = static_cast<TOleErrorKind>(fault.getKind());
+  throw EOleException(kind, WireText(fault.getSource()), WireText(fault.getDescription()),
+                      WireText(fault.getMessage()));
+}
