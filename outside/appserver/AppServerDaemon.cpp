@@ -33,6 +33,8 @@ const char* const Usage =
     "  --key FILE            PEM private key of the certificate\n"
     "  --token-file FILE     the shared token clients present (first line)\n"
     "  --max-connections N   connections served at once (default 64)\n"
+    "  --max-value-bytes N   the largest argument list a call may send, in bytes\n"
+    "                        (default 16 MiB)\n"
     "  --help                show this text\n"
     "\n"
     "Once listening it prints \"listening on ADDRESS:PORT\" on standard output.\n";
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
         settings.Token = token;
       } else if (option == "--max-connections" && ParseInt(value, number)) {
         settings.Limits.MaxConnections = number;
+      } else if (option == "--max-value-bytes" && ParseInt(value, number)) {
+        settings.Limits.MaxValueBytes = static_cast<size_t>(number);
       } else {
         std::fprintf(stderr, "kulr31-appserver: bad option %s %s (see --help)\n",
                      QuotedExcerpt(option, 40).c_str(), QuotedExcerpt(value, 40).c_str());

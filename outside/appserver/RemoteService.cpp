@@ -154,28 +154,9 @@ protected:
                             "unknown call kind " + IntToStr(params.getKind()));
       const auto kind = static_cast<TInvokeKind>(params.getKind());
       auto argBytes = params.getArgs();
-      if (argBytes.size() > limits.MaxValueBytes)
-        CheckWireValue(Variant(), argBytes.size(), limits, source, "the arguments");
-      Variant argArray;
-      try {
-        argArray = LoadVariant(
-            std::string_view(reinterpret_cast<const char*>(argBytes.begin()), argBytes.size()));
-      } catch (const Exception& e) {
-        throw EOleException(TOleErrorKind::TypeMismatch, source,
-                            "the arguments cannot be read: " + e.Message());
-      }
-      const TVarArray* array = argArray.GetIf<TVarArray>();
-      if (array == nullptr || array->DimCount() != 1 || array->LowBound(1) != 0)
-        throw EOleException(TOleErrorKind::TypeMismatch, source,
-                            "the arguments are not a 0-based list");
-      if (static_cast<int64_t>(array->Elements().size()) > limits.MaxArgs)
-        throw EOleException(TOleErrorKind::BadArgCount, source,
-                            IntToStr(static_cast<int64_t>(array->Elements().size())) +
-                                " arguments, more than the server's limit of " +
-                                IntToStr(limits.MaxArgs));
-      CheckWireValue(argArray, argBytes.size(), limits, source, "the arguments");
-
-      std::vector<Variant> values(array->Elements().begin(), array->Elements().end());
+      std::vector<Variant> values = DecodeCallArgs(
+          std::string_view(reinterpret_cast<const char*>(argBytes.begin()), argBytes.size()), limits,
+          source);
       const auto byRef = params.getByRef();
       std::vector<Variant> args;
       args.reserve(values.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/NumConv.h"
+#include "platform/rtl/VariantStream.h"
 
 capnp::ReaderOptions TWireLimits::ReaderOptions() const {
   capnp::ReaderOptions options;
@@ -33,6 +34,47 @@ void CheckWireValue(const Variant& value, size_t streamBytes, const TWireLimits&
     throw EOleException(TOleErrorKind::TypeMismatch, source,
                         AnsiString(what) + " nest arrays " + IntToStr(depth) +
                             " deep, deeper than the server's limit of " + IntToStr(limits.MaxDepth));
+}
+
+AnsiString EncodeCallArgs(std::span<const Variant> args, const AnsiString& source) {
+  std::vector<Variant> values;
+  values.reserve(args.size());
+  for (const Variant& arg : args) values.push_back(arg.Deref());
+  try {
+    return SaveVariant(VarArrayOf(std::move(values)));
+  } catch (const Exception& e) {
+    throw EOleException(TOleErrorKind::TypeMismatch, source,
+                        "the arguments cannot be sent: " + e.Message());
+  }
+}
+
+std::vector<Variant> DecodeCallArgs(std::string_view bytes, const TWireLimits& limits,
+                                    const AnsiString& source) {
+  if (bytes.size() > limits.MaxValueBytes)
+    CheckWireValue(Variant(), bytes.size(), limits, source, "the arguments");
+  Variant list;
+  try {
+    list = LoadVariant(bytes);
+  } catch (const Exception& e) {
+    throw EOleException(TOleErrorKind::TypeMismatch, source,
+                        "the arguments cannot be read: " + e.Message());
+  }
+  TVarArray* array = list.GetIf<TVarArray>();
+  if (array == nullptr || array->DimCount() != 1 || array->LowBound(1) != 0)
+    throw EOleException(TOleErrorKind::TypeMismatch, source, "the arguments are not a 0-based list");
+  if (static_cast<int64_t>(array->Elements().size()) > limits.MaxArgs)
+    throw EOleException(TOleErrorKind::BadArgCount, source,
+                        IntToStr(static_cast<int64_t>(array->Elements().size())) +
+                            " arguments, more than the server's limit of " + IntToStr(limits.MaxArgs));
+  // The list itself is not counted: an argument holding an array is depth 1.
+  int depth = 0;
+  for (const Variant& arg : array->Elements()) depth = std::max(depth, VariantDepth(arg));
+  if (depth > limits.MaxDepth)
+    throw EOleException(TOleErrorKind::TypeMismatch, source,
+                        "the arguments nest arrays " + IntToStr(depth) +
+                            " deep, deeper than the server's limit of " + IntToStr(limits.MaxDepth));
+  return std::vector<Variant>(std::make_move_iterator(array->Elements().begin()),
+                              std::make_move_iterator(array->Elements().end()));
 }
 
 void WriteFault(kulrwire::Fault::Builder fault, const EOleException& error) {

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/ComObj.h"
 #include "platform/data/AppServerWire.capnp.h"
@@ -50,6 +52,18 @@ int VariantDepth(const Variant& value);
 // is beyond one.
 void CheckWireValue(const Variant& value, size_t streamBytes, const TWireLimits& limits,
                     const AnsiString& source, const char* what);
+
+// The stream of a call's arguments: a 0-based array of their values, a
+// by-reference argument as the value it refers to. Raises EOleException of
+// kind TypeMismatch naming source for what cannot travel (an object).
+AnsiString EncodeCallArgs(std::span<const Variant> args, const AnsiString& source);
+
+// The arguments a stream from a peer holds, after checking it against the
+// limits (size, argument count, depth): what the daemon runs on untrusted
+// bytes. Raises EOleException naming source and the limit or the fault in
+// the stream (TypeMismatch; BadArgCount for too many arguments).
+std::vector<Variant> DecodeCallArgs(std::string_view bytes, const TWireLimits& limits,
+                                    const AnsiString& source);
 
 // An automation error into a Fault and back.
 void WriteFault(kulrwire::Fault::Builder fault, const EOleException& error);

@@ -104,7 +104,7 @@ public:
     } catch (const kj::Exception& e) {
       const bool timedOut = e.getType() == kj::Exception::Type::OVERLOADED &&
                             kj::StringPtr(e.getDescription()).startsWith("kulr: timed out");
-      FBroken = timedOut ? "no answer within " + IntToStr(timeoutMs / 1000) + " s" : Cause(e);
+      FBroken = timedOut ? "no answer within " + IntToStr(timeoutMs) + " ms" : Cause(e);
       if (timedOut) throw ERemoteTimeout(FBroken);
       throw;
     }
@@ -248,20 +248,9 @@ private:
 Variant TRemoteDispatch::Invoke(const AnsiString& name, TInvokeKind kind, std::span<Variant> args) {
   const AnsiString source = FProgId + "." + name;
   FLink->CheckUsable(source);
-  std::vector<Variant> values;
-  values.reserve(args.size());
   bool anyByRef = false;
-  for (const Variant& arg : args) {
-    values.push_back(arg.Deref());
-    anyByRef = anyByRef || arg.IsByRef();
-  }
-  AnsiString stream;
-  try {
-    stream = SaveVariant(VarArrayOf(std::move(values)));
-  } catch (const Exception& e) {
-    throw EOleException(TOleErrorKind::TypeMismatch, source,
-                        "the arguments cannot be sent: " + e.Message());
-  }
+  for (const Variant& arg : args) anyByRef = anyByRef || arg.IsByRef();
+  const AnsiString stream = EncodeCallArgs(args, source);
   auto request = FObject.invokeRequest();
   request.setName(WireBytes(name));
   request.setKind(static_cast<uint8_t>(kind));
