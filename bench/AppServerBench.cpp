@@ -136,6 +136,18 @@ void BM_SubmitJob_Daemon(benchmark::State& state) {
 }
 BENCHMARK(BM_SubmitJob_Daemon)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
+// The same submission in process: what the network adds on top.
+void BM_SubmitJob_InProcess(benchmark::State& state) {
+  const Variant server(TDispatchRef(CreateAppServerObject(ReportServerProgId, Server().Config())));
+  const Variant record = JobRecord();
+  for (auto _ : state) {
+    const AnsiString number = VarToStr(OleCall(server, "Request", {record}));
+    if (number == "ERROR") state.SkipWithError("the server answered ERROR");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SubmitJob_InProcess)->UseRealTime();
+
 // The same rows straight into SQLite, one commit each.
 void BM_SubmitJob_RawSqlite(benchmark::State& state) {
   const std::string path = Server().Root + "/raw.db";
@@ -162,6 +174,6 @@ void BM_SubmitJob_RawSqlite(benchmark::State& state) {
   sqlite3_close(db);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SubmitJob_RawSqlite);
+BENCHMARK(BM_SubmitJob_RawSqlite)->UseRealTime();
 
 }  // namespace

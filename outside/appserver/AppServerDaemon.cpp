@@ -34,7 +34,7 @@ const char* const Usage =
     "  --token-file FILE     the shared token clients present (first line)\n"
     "  --max-connections N   connections served at once (default 64)\n"
     "  --max-value-bytes N   the largest argument list a call may send, in bytes\n"
-    "                        (default 16 MiB)\n"
+    "                        (default 4 MiB)\n"
     "  --help                show this text\n"
     "\n"
     "Once listening it prints \"listening on ADDRESS:PORT\" on standard output.\n";

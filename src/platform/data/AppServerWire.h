@@ -23,7 +23,10 @@
 // beyond HardMessageBytes is not read at all (the RPC layer drops the
 // connection), so that no peer can make the daemon allocate without bound.
 struct TWireLimits {
-  size_t MaxValueBytes = 16u << 20;  // one Variant stream (the arguments, a result)
+  // One Variant stream (a call's arguments). Loading a stream takes up to
+  // some forty times its size (a byte per element becomes a whole Variant),
+  // so this also bounds what one call can make the daemon allocate.
+  size_t MaxValueBytes = 4u << 20;
   int MaxArgs = 64;                  // arguments per call
   int MaxDepth = 16;                 // arrays within arrays
   int MaxConnections = 64;           // open connections at once (daemon)

@@ -183,7 +183,10 @@ void TRemoteLink::Connect() {
       FStream = Wait(FTls->wrapClient(kj::mv(FStream), kj::StringPtr(host.c_str())),
                      FOptions.ConnectTimeoutMs);
     }
-    const TWireLimits limits;
+    // Answers (a lookup's rows, a provider's packet) may be larger than
+    // what a call may send; they are still read within a bound.
+    TWireLimits limits;
+    limits.MaxValueBytes = 32u << 20;
     FNetwork = kj::heap<capnp::TwoPartyVatNetwork>(*FStream, capnp::rpc::twoparty::Side::CLIENT,
                                                    limits.ReaderOptions());
     FRpc = kj::heap<capnp::RpcSystem<capnp::rpc::twoparty::VatId>>(capnp::makeRpcClient(*FNetwork));
