@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kClients = 4;
 constexpr int kJobsPerClient = 250;
+constexpr int kMaxKills = 6;
 
 pid_t SpawnClient(int port, int client, const std::string& outPath) {
   std::vector<std::string> argv = {KULR_APPSERVER_JOB_CLIENT_PATH, std::to_string(port),
@@ -61,12 +64,25 @@ TEST(DurabilityTest, NoReceivedJobIsLostWhenTheDaemonIsKilled) {
     clients.push_back(SpawnClient(daemon.Port(), c, install.FDir / ("client" + std::to_string(c))));
     ASSERT_GT(clients.back(), 0);
   }
-  // Kill and restart until every client is done (a minute at most).
+  // Kill at random moments while jobs come in: after a random number of
+  // received numbers (so that a slow daemon start, as under a sanitizer,
+  // does not starve the clients), at a random point within the call.
+  const auto receivedSoFar = [&] {
+    int lines = 0;
+    for (int c = 0; c < kClients; ++c) {
+      std::ifstream in(install.FDir / ("client" + std::to_string(c)));
+      lines += static_cast<int>(std::count(std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>(), '\n'));
+    }
+    return lines;
+  };
+  std::uniform_int_distribution<int> gap(20, 150);
   int kills = 0;
+  int nextKill = gap(random);
   std::set<pid_t> running(clients.begin(), clients.end());
   std::map<pid_t, int> exitCodes;
-  for (int round = 0; !running.empty() && round < 600; ++round) {
-    usleep(std::uniform_int_distribution<useconds_t>(50000, 400000)(random));
+  for (int round = 0; !running.empty() && round < 6000; ++round) {
+    usleep(std::uniform_int_distribution<useconds_t>(1000, 20000)(random));
     for (auto it = running.begin(); it != running.end();) {
       int status = 0;
       if (waitpid(*it, &status, WNOHANG) == *it) {
@@ -76,17 +92,18 @@ TEST(DurabilityTest, NoReceivedJobIsLostWhenTheDaemonIsKilled) {
         ++it;
       }
     }
-    if (running.empty()) break;
+    if (running.empty() || kills >= kMaxKills || receivedSoFar() < nextKill) continue;
     daemon.Stop(SIGKILL);
     ++kills;
+    nextKill = receivedSoFar() + gap(random);
     usleep(std::uniform_int_distribution<useconds_t>(0, 50000)(random));
     daemon.Start();
     ASSERT_TRUE(daemon.Running());
   }
   for (pid_t pid : running) kill(pid, SIGKILL);
-  ASSERT_TRUE(running.empty()) << "clients still running after a minute";
+  ASSERT_TRUE(running.empty()) << "clients still running after two minutes";
   for (const auto& [pid, code] : exitCodes) EXPECT_EQ(code, 0) << "client " << pid;
-  EXPECT_GE(kills, 1);
+  EXPECT_GE(kills, kMaxKills / 2);
   RecordProperty("kills", kills);
 
   std::set<std::string> numbers;
