@@ -48,6 +48,23 @@ AnsiString EncodeCallArgs(std::span<const Variant> args, const AnsiString& sourc
   }
 }
 
+namespace {
+
+// The widest dimension of any array in value. An empty two-dimensional array
+// can declare a huge extent in one dimension at no cost in bytes, and every
+// later walk over its bounds (writing it back) would spin through it.
+int64_t WidestDimension(const Variant& value) {
+  const TVarArray* array = value.Deref().GetIf<TVarArray>();
+  if (array == nullptr) return 0;
+  int64_t widest = 0;
+  for (int dim = 1; dim <= array->DimCount(); ++dim)
+    widest = std::max(widest, int64_t{array->HighBound(dim)} - array->LowBound(dim) + 1);
+  for (const Variant& element : array->Elements()) widest = std::max(widest, WidestDimension(element));
+  return widest;
+}
+
+}  // namespace
+
 std::vector<Variant> DecodeCallArgs(std::string_view bytes, const TWireLimits& limits,
                                     const AnsiString& source) {
   if (bytes.size() > limits.MaxValueBytes)
@@ -66,6 +83,12 @@ std::vector<Variant> DecodeCallArgs(std::string_view bytes, const TWireLimits& l
     throw EOleException(TOleErrorKind::BadArgCount, source,
                         IntToStr(static_cast<int64_t>(array->Elements().size())) +
                             " arguments, more than the server's limit of " + IntToStr(limits.MaxArgs));
+  const int64_t widest = WidestDimension(list);
+  if (widest > static_cast<int64_t>(bytes.size()))
+    throw EOleException(TOleErrorKind::TypeMismatch, source,
+                        "the arguments declare an array dimension of " + IntToStr(widest) +
+                            " elements, more than the call's " +
+                            IntToStr(static_cast<int64_t>(bytes.size())) + " bytes could hold");
   // The list itself is not counted: an argument holding an array is depth 1.
   int depth = 0;
   for (const Variant& arg : array->Elements()) depth = std::max(depth, VariantDepth(arg));

@@ -359,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TDecodeRow{"Scalar", SaveVariant(int32_t{1}), "not a 0-based list"},
                       TDecodeRow{"OneBased", SaveVariant(VarArrayCreate({1, 2})), "not a 0-based list"},
                       TDecodeRow{"TwoDimensions", SaveVariant(VarArrayCreate({0, 1, 0, 1})), "not a 0-based list"},
+                      TDecodeRow{"EmptyButWide",
+                                 std::string("KV\x01\x20\x01\x00\x00\x00\x00\x00\x00\x00\x00"
+                                             "\x20\x02\x00\x00\x00\x00\x00\x00\xf0\x00"
+                                             "\x00\x00\x00\x00\xff\xff\xff\xff", 31),
+                                 "array dimension of 15728641 elements"},
                       TDecodeRow{"CutShort", SaveVariant(VarArrayOf({"abc"})).substr(0, 15),
                                  "the arguments cannot be read"}),
     [](const auto& info) { return std::string(info.param.Name); });
