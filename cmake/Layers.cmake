@@ -18,7 +18,8 @@ set(KULR_LAYER_platform/com "platform/rtl;platform/win")
 # component model, whose controls paint through it.
 set(KULR_LAYER_platform/paint "platform/rtl;platform/win")
 set(KULR_LAYER_platform/vcl "platform/rtl;platform/win;platform/paint")
-set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl")
+# The connection reads the client profile for the token and timeouts.
+set(KULR_LAYER_platform/data "platform/rtl;platform/win;platform/com;platform/vcl;platform/env")
 set(KULR_LAYER_platform/xml "platform/rtl;platform/win;platform/com")
 # The HTTP request object is a component a form owns.
 set(KULR_LAYER_platform/net "platform/rtl;platform/win;platform/com;platform/vcl;platform/xml")

@@ -218,6 +218,15 @@ std::string ServerProfileText() {
       std::string("ServerPort=") + kServerPort,
       "[WorkDLLPath]",
       "S_PKG=S_PKG/",
+      // The network daemon (kulr31-appserver): loopback, the client's port.
+      // Another address needs CertFile, KeyFile and Token as well; the
+      // clients then name ServerCAFile and ServerToken in HelmarC.ini.
+      "[Application Server]",
+      "Address=127.0.0.1",
+      std::string("Port=") + kServerPort,
+      "CertFile=",
+      "KeyFile=",
+      "Token=",
   });
 }
 

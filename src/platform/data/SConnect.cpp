@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/com/ComObj.h"
 #include "platform/data/DBClient.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -104,16 +105,56 @@ void TSocketConnection::SetConnected(bool value) {
     return;
   }
   if (FServerName.empty()) throw EDatabaseError(MessagePrefix() + "No server name given");
-  AnsiString address = FAddress;
-  int32_t port = FPort;
-  if (address.empty() && FObjectBroker != nullptr) {
-    const TBrokerServer& server = FObjectBroker->GetServer();
-    address = server.ComputerName;
-    port = server.Port;
+  if (!FAddress.empty()) {
+    Variant server;
+    try {
+      server = ConnectTo(FAddress, FPort);
+    } catch (const EDatabaseError& e) {
+      throw EDatabaseError(MessagePrefix() + e.Message());
+    }
+    SetAppServer(server);
+    return;
   }
-  if (address.empty()) throw EDatabaseError(MessagePrefix() + "No address given to connect to");
-  throw EDatabaseError(MessagePrefix() + "Connecting to " + address + ":" + IntToStr(port) +
-                       " over TCP is not available yet");
+  if (FObjectBroker == nullptr)
+    throw EDatabaseError(MessagePrefix() + "No address given to connect to");
+  FObjectBroker->GetServer();  // raises when no server is enabled
+  // The enabled servers in their order: the first that answers.
+  AnsiString failures;
+  for (int i = 0; i < FObjectBroker->ServerCount(); ++i) {
+    const TBrokerServer& server = FObjectBroker->Servers(i);
+    if (!server.Enabled || server.ComputerName.empty()) continue;
+    try {
+      SetAppServer(ConnectTo(server.ComputerName, server.Port));
+      return;
+    } catch (const EDatabaseError& e) {
+      failures += (failures.empty() ? "" : "; ") + e.Message();
+    }
+  }
+  throw EDatabaseError(MessagePrefix() + "No server of the object broker answered: " + failures);
+}
+
+TRemoteOptions TSocketConnection::RemoteOptions() const {
+  return FRemoteOptions ? *FRemoteOptions : RemoteOptionsFromProfile();
+}
+
+Variant TSocketConnection::ConnectTo(const AnsiString& address, int32_t port) {
+  const AnsiString where = address + ":" + IntToStr(port);
+  if (address == "127.0.0.1") {
+    // The in-process server.
+    try {
+      return CreateOleObject(FServerName);
+    } catch (const Exception& e) {
+      throw EDatabaseError("Cannot create the server object " + FServerName + " in process (" +
+                           where + "): " + e.Message());
+    }
+  }
+  const std::shared_ptr<TRemoteLink> link = ConnectAppServer(address, port, RemoteOptions());
+  try {
+    return CreateRemoteObject(link, FServerName);
+  } catch (const Exception& e) {
+    throw EDatabaseError("Cannot create the server object " + FServerName +
+                         " on the application server at " + where + ": " + e.Message());
+  }
 }
 
 void TSocketConnection::SetAppServer(const Variant& obj) {

@@ -5,16 +5,20 @@
 // data sets of a connection reach their providers through its server
 // object.
 //
-// Connecting over TCP is not available yet: Open succeeds only once the
-// caller has set the application server itself (SetAppServer, as the
-// condition form does for an in-process server), and otherwise raises an
-// EDatabaseError saying what it would have connected to.
+// The address "127.0.0.1" is the in-process server: Open creates the object
+// in this process by program id (or the caller sets it, as the condition
+// form does). Every other address is an application server daemon reached
+// over the network (RemoteServer.h), with the token, certificate and
+// timeouts of the client profile unless SetRemoteOptions gave them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/data/DB.h"
+#include "platform/data/RemoteServer.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Component.h"
@@ -76,10 +80,18 @@ class TSocketConnection : public TComponent {
   bool Connected() const { return static_cast<bool>(FAppServer.GetIf<TDispatchRef>()); }
   // While a form resource is read, connecting waits for Loaded.
   void SetConnected(bool value);
-  // Does nothing when connected. Otherwise raises EDatabaseError: without a
-  // server name, without an address (and no broker to pick one), and for
-  // any address, as connecting over TCP is not available yet.
+  // Does nothing when connected. Otherwise connects: to the address, or
+  // without one to the object broker's enabled servers in their order, the
+  // first that answers. Raises EDatabaseError without a server name, without
+  // an address (and no broker to pick one), and when no server could be
+  // reached or the server object not be created, naming each address, port
+  // and cause.
   void Open() { SetConnected(true); }
+
+  // What a network connection presents and how long it waits; the client
+  // profile's settings until set.
+  TRemoteOptions RemoteOptions() const;
+  void SetRemoteOptions(const TRemoteOptions& options) { FRemoteOptions = options; }
   // Closes the client data sets of this connection and lets the server
   // object go.
   void Close() { SetConnected(false); }
@@ -102,6 +114,8 @@ class TSocketConnection : public TComponent {
 private:
   AnsiString MessagePrefix() const;
   void Disconnect();
+  // Connects to one server and creates the server object there.
+  Variant ConnectTo(const AnsiString& address, int32_t port);
 
   AnsiString FAddress;
   int32_t FPort = DefaultPort;
@@ -111,4 +125,5 @@ private:
   Variant FAppServer;
   std::vector<TClientDataSet*> FClients;
   bool FStreamedConnected = false;
+  std::optional<TRemoteOptions> FRemoteOptions;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -15,7 +16,9 @@
 #include "appserver/AppServerStore.h"
 #include "appserver/QueueManager.h"
 #include "appserver/ReportServer.h"
+#include "DaemonTestSupport.h"
 #include "platform/com/ComObj.h"
+#include "platform/data/RemoteServer.h"
 #include "platform/rtl/Variant.h"
 #include "platform/win/TempDir.h"
 
@@ -23,14 +26,22 @@
 #error "the build passes the module's path in KULR_APPSERVER_MODULE_PATH"
 #endif
 
-enum class TCreation { Direct, InProcServer };
+// Remote: through the daemon, started for the installation on first use.
+enum class TCreation { Direct, InProcServer, Remote };
 
-inline void PrintTo(TCreation how, std::ostream* os) {
-  *os << (how == TCreation::Direct ? "Direct" : "InProcServer");
+inline const char* CreationText(TCreation how) {
+  switch (how) {
+    case TCreation::Direct: return "Direct";
+    case TCreation::InProcServer: return "InProcServer";
+    case TCreation::Remote: return "Remote";
+  }
+  return "?";
 }
 
+inline void PrintTo(TCreation how, std::ostream* os) { *os << CreationText(how); }
+
 inline std::string CreationName(const ::testing::TestParamInfo<TCreation>& info) {
-  return info.param == TCreation::Direct ? "Direct" : "InProcServer";
+  return CreationText(info.param);
 }
 
 class TAppServerInstall {
@@ -61,13 +72,22 @@ public:
   std::string DatabasePath() const { return FServerPath + "appserver.db"; }
   TAppServerConfig Config() const { return TAppServerConfig{DatabasePath(), 936}; }
 
+  // The daemon serving this installation, started on first use.
+  TDaemonProcess& Daemon() const {
+    if (!FDaemon) FDaemon = std::make_unique<TDaemonProcess>(FDir / "daemon.log");
+    return *FDaemon;
+  }
+
   // A new object, held by the Variant.
   Variant Create(TCreation how, const char* progId) const {
     if (how == TCreation::InProcServer) return CreateOleObject(progId);
+    if (how == TCreation::Remote)
+      return CreateRemoteObject(ConnectAppServer("localhost", Daemon().Port(), {}), progId);
     return Variant(TDispatchRef(CreateAppServerObject(progId, Config())));
   }
 
   TTempDir FDir;
   TScopedEnv FRegistry;
   const std::string FServerPath;  // with its trailing "/"
+  mutable std::unique_ptr<TDaemonProcess> FDaemon;
 };

@@ -54,7 +54,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Creation, ReportServerTest,
-                         ::testing::Values(TCreation::Direct, TCreation::InProcServer),
+                         ::testing::Values(TCreation::Direct, TCreation::InProcServer,
+                                           TCreation::Remote),
                          CreationName);
 
 // Guards against SQLType working only as a method or only as a property
@@ -296,6 +297,12 @@ TEST_P(ReportServerTest, BadSchemeArgumentsAreAnsweredWithTexts) {
   for (const TBadCall& row : rows) {
     SCOPED_TRACE(std::string(row.Member) + ": " + row.Fragment);
     std::vector<Variant> args = row.Args;
+    if (GetParam() == TCreation::Remote && std::string(row.Fragment) == "cannot be stored") {
+      // An object cannot cross the network: the client refuses to send it.
+      const EOleException e = CatchOle([&] { OleInvoke(FServer, row.Member, TInvokeKind::Method, args); });
+      EXPECT_NE(e.Description().find("cannot be sent"), std::string::npos) << e.Description();
+      continue;
+    }
     const Variant answer = OleInvoke(FServer, row.Member, TInvokeKind::Method, args);
     ASSERT_TRUE(answer.GetIf<AnsiString>()) << ::testing::PrintToString(answer);
     EXPECT_NE(answer.GetIf<AnsiString>()->find(row.Fragment), std::string::npos)
@@ -402,6 +409,12 @@ TEST_P(ReportServerTest, BadJobRecordsAnswerErrorWithReason) {
   for (const TBadCall& row : rows) {
     SCOPED_TRACE(std::string(row.Member) + ": " + row.Fragment);
     std::vector<Variant> args = row.Args;
+    if (GetParam() == TCreation::Remote && std::string(row.Fragment) == "cannot be stored") {
+      // An object cannot cross the network: the client refuses to send it.
+      const EOleException e = CatchOle([&] { OleInvoke(FServer, row.Member, TInvokeKind::Method, args); });
+      EXPECT_NE(e.Description().find("cannot be sent"), std::string::npos) << e.Description();
+      continue;
+    }
     const Variant answer = OleInvoke(FServer, row.Member, TInvokeKind::Method, args);
     EXPECT_EQ(VarToStr(answer), "ERROR");
     const AnsiString why = VarToStr(OleCall(FServer, "ErrorDescript"));

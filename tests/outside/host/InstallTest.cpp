@@ -157,6 +157,11 @@ TEST_F(InstallTest, ReadersFindProfilesAndCodePageThroughTheRegistry) {
   const TIniFile profile(folder + "HelmarS.ini");
   EXPECT_EQ(profile.ReadString("DBE Setting", "XXXXXX", "missing"), ScramblePassword(""));
   EXPECT_EQ(profile.ReadString("DBE Setting", "TempPassword", "missing"), ScramblePassword(""));
+  // The network daemon listens on loopback, on the port the clients are given.
+  const TIniFile clientProfile(folder + "HelmarC.ini");
+  EXPECT_EQ(profile.ReadString("Application Server", "Address", ""), "127.0.0.1");
+  EXPECT_EQ(profile.ReadInteger("Application Server", "Port", 0),
+            clientProfile.ReadInteger("Server Information", "ServerPort", -1));
 }
 
 // Guards against a registry that names the server module wrongly (relative,

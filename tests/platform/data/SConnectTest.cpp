@@ -38,9 +38,9 @@ TEST(SocketConnectionDefaultsTest, StackComponentsUnlinkOnDelete) {
   EXPECT_FALSE(connection.Connected());
 }
 
-// Connecting without a server object set cannot succeed yet: each case must
-// say why, and the connection stays closed.
-TEST_F(TSocketConnectionTest, OpenWithoutAppServerSaysWhy) {
+// A connection that cannot be made says why, naming address and port, and
+// stays closed; nothing goes off this machine without TLS.
+TEST_F(TSocketConnectionTest, OpenThatCannotConnectSaysWhy) {
   auto* broker = NewObject<TSimpleObjectBroker>(&FOwner);
   struct TCase {
     const char* Name;
@@ -51,8 +51,11 @@ TEST_F(TSocketConnectionTest, OpenWithoutAppServerSaysWhy) {
   };
   const TCase cases[] = {
       {"no server name", "10.0.0.5", "", false, "SocketConnection1: No server name given"},
-      {"remote address", "10.0.0.5", "Srv.Obj", false, "Connecting to 10.0.0.5:211 over TCP is not available yet"},
-      {"loopback address", "127.0.0.1", "Srv.Obj", false, "Connecting to 127.0.0.1:211 over TCP"},
+      {"remote address without TLS", "10.0.0.5", "Srv.Obj", false,
+       "SocketConnection1: Cannot connect to the application server at 10.0.0.5:211: an address off "
+       "this machine needs TLS"},
+      {"in-process address, unknown id", "127.0.0.1", "Srv.Obj", false,
+       "Cannot create the server object Srv.Obj in process (127.0.0.1:211): Invalid class string"},
       {"no address", "", "Srv.Obj", false, "No address given"},
       {"broker without servers", "", "Srv.Obj", true, "the object broker has no server available"},
   };
@@ -64,12 +67,16 @@ TEST_F(TSocketConnectionTest, OpenWithoutAppServerSaysWhy) {
     ExpectThrowWith<EDatabaseError>([&] { FConnection->Open(); }, c.Message);
     EXPECT_FALSE(FConnection->Connected());
   }
-  // A broker's enabled server is the one connected to.
+  // A broker's enabled servers are the ones tried, in order.
   broker->AddServer("down", 300, false);
   broker->AddServer("apps", 4000);
+  broker->AddServer("10.0.0.6", 4001);
   FConnection->SetObjectBroker(broker);
-  ExpectThrowWith<EDatabaseError>([&] { FConnection->SetConnected(true); },
-                                  "Connecting to apps:4000 over TCP");
+  ExpectThrowWith<EDatabaseError>(
+      [&] { FConnection->SetConnected(true); },
+      "No server of the object broker answered: Cannot connect to the application server at "
+      "apps:4000: an address off this machine needs TLS, and the client profile names no "
+      "certificate to trust (ServerCAFile); Cannot connect to the application server at 10.0.0.6:4001");
 }
 
 // A server object set by hand makes the connection connected to exactly
