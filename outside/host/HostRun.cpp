@@ -28,6 +28,7 @@
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/DynLib.h"
 #include "platform/win/FileRead.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Shell.h"
@@ -603,6 +604,20 @@ int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err
       PrintDialog(out, journal[i]);
   };
 
+  // The host's own window, handed to the form as parameter 3: the form
+  // repaints it when it moves or changes size, and each repaint is printed.
+  // Declared before the controller, so that it outlives the form.
+  struct THostWindow : IWindowTarget {
+    explicit THostWindow(std::ostream& to) : Out(to), Handle(AllocateHWnd(this)) {}
+    ~THostWindow() override { DeallocateHWnd(Handle); }
+    LRESULT WndProc(UINT msg, WPARAM, LPARAM) override {
+      if (msg == WM_PAINT) Out << "host window repainted\n";
+      return 0;
+    }
+    std::ostream& Out;
+    HWND Handle;
+  } hostWindow(out);
+
   std::unique_ptr<TDLLBaseController> controller;
   int32_t created = -1;
   try {
@@ -622,9 +637,10 @@ int HostRun(const THostRunOptions& options, std::ostream& out, std::ostream& err
     const AnsiString company = options.Company.empty() ? db->CompanyId() : options.Company;
     const AnsiString database = options.Database.empty() ? db->DatabaseName() : options.Database;
     out << "CreateForm [" << ForTerminal(user) << ", " << ForTerminal(company) << ", "
-        << ForTerminal(database) << ", 0, Empty]\n";
-    created = controller->CreateForm(VarArrayOf(
-        {Variant(user), Variant(company), Variant(database), Variant(int32_t{0}), Variant()}));
+        << ForTerminal(database) << ", " << hostWindow.Handle << ", Empty]\n";
+    created = controller->CreateForm(
+        VarArrayOf({Variant(user), Variant(company), Variant(database),
+                    Variant(hostWindow.Handle), Variant()}));
   } catch (const Exception& e) {
     fail() << "the plug-in raised: " << OneLine(e.Message()) << "\n";
     controller.reset();

@@ -66,6 +66,15 @@ class THostRunTestForm : public TfrmBaseGene {
       FJobResult = Variant("J0001");
       Close();
     }));
+    // Moves the form twice.
+    auto* move = new TButton(this);
+    move->SetName("btnMove");
+    move->SetParent(this);
+    move->SetBounds(100, 10, 75, 25);
+    move->SetOnClick(TNotifyEvent::FromFunction([this](TObject*) {
+      SetBounds(Left() + 40, Top() + 30, Width(), Height());
+      SetLeft(Left() + 10);
+    }));
     SetOnClose(TCloseEvent::FromFunction([](TObject*, TCloseAction& action) { action = caFree; }));
     // A menu item that submits at the plug-in's clock and asks the shell to
     // show the report; a disabled one the user cannot pick.
@@ -90,6 +99,8 @@ class THostRunTestForm : public TfrmBaseGene {
     FUserID = VarToStr(params[0]);
     FCompanyID = VarToStr(params[1]);
     FProgramID = "KULR31";
+    // The host's window, as the form base keeps it.
+    FHostWindow = params[3].AsInteger();
     return true;
   }
   // Takes a request with mode 1 as a submission of the request itself.
@@ -403,6 +414,26 @@ TEST_F(HostRunTest, MenuPicksRunAtTheFixedClockAndShellRequestsArePrinted) {
   std::ostringstream notOut, notErr;
   EXPECT_EQ(HostRun(options, notOut, notErr), HostRunBadInput);
   EXPECT_EQ(notErr.str(), "kulr31-host: script:1: \"btnSubmit\" is not a menu item\n");
+}
+
+// Guards against the host's window not reaching the form (parameter 3) or
+// not being repainted when the form moves.
+TEST_F(HostRunTest, TheHostsWindowIsRepaintedWhenTheFormMoves) {
+  ASSERT_TRUE(SetFormClass("THostRunTestForm"));
+  THostRunOptions options = TestOptions();
+  options.ScriptFile = WriteScript("click btnMove\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(HostRun(options, out, err), HostRunOk) << err.str();
+  const std::string text = out.str();
+  EXPECT_EQ(text.find(", 0, Empty]"), std::string::npos) << "no window handed over\n" << text;
+  const size_t click = text.find("> click btnMove\n");
+  ASSERT_NE(click, std::string::npos) << text;
+  const std::string after = text.substr(click);
+  size_t repaints = 0;
+  for (size_t at = after.find("host window repainted\n"); at != std::string::npos;
+       at = after.find("host window repainted\n", at + 1))
+    ++repaints;
+  EXPECT_EQ(repaints, 2u) << "one for each move\n" << text;
 }
 
 // Guards against Ctrl+Alt+V (the plug-in file's properties) going unanswered:
